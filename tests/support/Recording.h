@@ -11,7 +11,7 @@ namespace zentrik::testing {
 
 // Records every requested pause and never sleeps.
 class RecordingPacer final : public Pacer {
-public:
+  public:
     void Pause(int milliseconds) override { pauses.push_back(milliseconds); }
     int Total() const;
     std::vector<int> pauses;
@@ -19,15 +19,14 @@ public:
 
 // A transport and pacer pair whose traffic and pauses land, in order, in one list of trace lines.
 class TraceRecorder {
-public:
-    explicit TraceRecorder(Transport& device)
-        : transport(device, Sink()), pacer(silent_, Sink()) {}
+  public:
+    explicit TraceRecorder(Transport& device) : transport(device, Sink()), pacer(silent_, Sink()) {}
 
     std::vector<std::string> lines;
     TracingTransport transport;
     TracingPacer pacer;
 
-private:
+  private:
     TraceSink Sink() {
         return [this](const std::string& line) { lines.push_back(line); };
     }

@@ -9,7 +9,8 @@ bool IsEnableBitSet(const ConfigImage& image, int bit) {
 void SetEnableBit(ConfigImage& image, int bit, bool enabled) {
     auto& byte = image.keyEnableMask[static_cast<std::size_t>(bit / 8)];
     const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
-    byte = enabled ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
+    byte =
+        enabled ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
 }
 
 void ApplyWinLockFixUp(ConfigImage& image) {
@@ -51,6 +52,27 @@ ChangeSet FindChanges(const ConfigImage& image, const DeviceSnapshot& snapshot) 
                         image.lightColourSelect != snapshot.lightColourSelect ||
                         image.lightDirection != snapshot.lightDirection;
     return changes;
+}
+
+}  // namespace zentrik
+
+namespace zentrik {
+
+void MergeDeviceFields(ConfigImage& image, const ConfigImage& read) {
+    image.reportRate = read.reportRate;
+    image.keyMap = read.keyMap;
+    image.macroBlocks = read.macroBlocks;
+    image.responseTime = read.responseTime;
+    image.lightEffect = read.lightEffect;
+    image.lightSpeed = read.lightSpeed;
+    image.lightBrightness = read.lightBrightness;
+    image.lightColourSelect = read.lightColourSelect;
+    image.lightDirection = read.lightDirection;
+    image.lightColours = read.lightColours;
+    image.gameMode = read.gameMode;
+    image.keyEnableMask = read.keyEnableMask;
+    image.winLock = read.winLock;
+    image.diyBlocks = read.diyBlocks;
 }
 
 }  // namespace zentrik

@@ -47,7 +47,7 @@ struct ConfigImage {
     std::uint8_t lightColourSelect = 0;  // 1..7 colour slot, 8 multicolour
     std::uint8_t lightDirection = 0;     // 1..4
     std::array<Colour, ColourSlotCount> lightColours{};
-    std::uint8_t gameMode = 0;  // 0 off, 1 on
+    std::uint8_t gameMode = 0;                                    // 0 off, 1 on
     std::array<std::uint8_t, KeyEnableMaskSize> keyEnableMask{};  // set bit = key active
     std::array<std::uint8_t, 3> reserved3{};
     std::uint8_t winLock = 0;  // host side only; reaches the keyboard as a disabled Left Win
@@ -113,5 +113,13 @@ struct ChangeSet {
 };
 
 ChangeSet FindChanges(const ConfigImage& image, const DeviceSnapshot& snapshot);
+
+}  // namespace zentrik
+
+namespace zentrik {
+
+// Copies every field that a whole read from the keyboard fills (winLock with the enable mask)
+// from `read` into `image`; reserved bytes keep what `image` held (keymap.bin's content).
+void MergeDeviceFields(ConfigImage& image, const ConfigImage& read);
 
 }  // namespace zentrik

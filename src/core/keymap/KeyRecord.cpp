@@ -5,8 +5,8 @@ namespace zentrik {
 std::u16string ActionPathOf(const KeyRecord& record) {
     std::u16string path;
     for (std::size_t i = 0; i < ActionPathUnits; ++i) {
-        const auto unit = static_cast<char16_t>(record.actionPath[2 * i] |
-                                                record.actionPath[2 * i + 1] << 8);
+        const auto unit =
+            static_cast<char16_t>(record.actionPath[2 * i] | record.actionPath[2 * i + 1] << 8);
         if (unit == 0) {
             break;
         }

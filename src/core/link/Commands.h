@@ -34,24 +34,27 @@ namespace commands {
 inline constexpr CommandShape ReadIdentity{CMD_IDENTITY, 0, 10, 10, NoPause, NoPause};
 inline constexpr CommandShape WriteReportRate{CMD_REPORT_RATE, 0, 10, NoPause, NoPause, NoPause};
 inline constexpr CommandShape ReadReportRate{CMD_REPORT_RATE | 0x80, 0, 10, 10, NoPause, NoPause};
-inline constexpr CommandShape WriteResponseTime{CMD_RESPONSE_TIME, 0, 10, NoPause, NoPause, NoPause};
-inline constexpr CommandShape ReadResponseTime{CMD_RESPONSE_TIME | 0x80, 0, 10, 10, NoPause,
-                                               NoPause};
+inline constexpr CommandShape WriteResponseTime{CMD_RESPONSE_TIME, 0,       10,
+                                                NoPause,           NoPause, NoPause};
+inline constexpr CommandShape ReadResponseTime{
+    CMD_RESPONSE_TIME | 0x80, 0, 10, 10, NoPause, NoPause};
 inline constexpr CommandShape WriteLightMode{CMD_LIGHT_MODE, 0, 10, NoPause, NoPause, NoPause};
-inline constexpr CommandShape ReadLightMode{CMD_LIGHT_MODE | 0x80, 0, 10, NoPause, NoPause, NoPause};
+inline constexpr CommandShape ReadLightMode{
+    CMD_LIGHT_MODE | 0x80, 0, 10, NoPause, NoPause, NoPause};
 inline constexpr CommandShape WriteGameMode{CMD_GAME_MODE, 0, 20, NoPause, NoPause, NoPause};
 inline constexpr CommandShape ReadGameMode{CMD_GAME_MODE | 0x80, 0, 5, NoPause, NoPause, NoPause};
 inline constexpr CommandShape WriteKeyMap{CMD_KEY_MAP, 8, 50, NoPause, NoPause, 60};
 inline constexpr CommandShape ReadKeyMap{CMD_KEY_MAP | 0x80, 8, NoPause, NoPause, NoPause, NoPause};
 inline constexpr CommandShape WriteKeyEnable{CMD_KEY_ENABLE, 1, 10, NoPause, NoPause, NoPause};
-inline constexpr CommandShape ReadKeyEnable{CMD_KEY_ENABLE | 0x80, 1, NoPause, NoPause, NoPause,
-                                            NoPause};
+inline constexpr CommandShape ReadKeyEnable{
+    CMD_KEY_ENABLE | 0x80, 1, NoPause, NoPause, NoPause, NoPause};
 inline constexpr CommandShape WriteMacroBlock{CMD_MACRO_BLOCK, 3, 1, NoPause, 0, NoPause};
-inline constexpr CommandShape ReadMacroBlock{CMD_MACRO_BLOCK | 0x80, 3, NoPause, NoPause, NoPause,
-                                             NoPause};
+inline constexpr CommandShape ReadMacroBlock{
+    CMD_MACRO_BLOCK | 0x80, 3, NoPause, NoPause, NoPause, NoPause};
 inline constexpr CommandShape WriteDiyBlock{CMD_DIY_BLOCK, 8, 5, NoPause, 5, 5};
 inline constexpr CommandShape ReadDiyBlock{CMD_DIY_BLOCK | 0x80, 8, 5, 5, 5, 5};
-inline constexpr CommandShape FactoryReset{CMD_FACTORY_RESET, 0, NoPause, NoPause, NoPause, NoPause};
+inline constexpr CommandShape FactoryReset{CMD_FACTORY_RESET, 0,       NoPause,
+                                           NoPause,           NoPause, NoPause};
 inline constexpr CommandShape WriteColourSlot{CMD_COLOUR_SLOT, 0, 20, NoPause, NoPause, NoPause};
 inline constexpr CommandShape ReadColourSlot{CMD_COLOUR_SLOT | 0x80, 0, 1, 1, NoPause, NoPause};
 }  // namespace commands

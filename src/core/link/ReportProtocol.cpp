@@ -29,6 +29,11 @@ void ReportProtocol::PauseFor(int milliseconds) {
     }
 }
 
+TransferStatus ReportProtocol::Pause(int milliseconds) {
+    pacer_.Pause(milliseconds);
+    return TransferStatus::Ok;
+}
+
 TransferStatus ReportProtocol::Request(const CommandShape& shape, const FeatureReport& request) {
     if (transport_.SetFeature(request) != TransferStatus::Ok) {
         return TransferStatus::Failed;
@@ -79,7 +84,8 @@ TransferStatus ReportProtocol::BulkRead(const CommandShape& shape, const Feature
                                         std::span<std::uint8_t> block) {
     std::lock_guard lock(transfers_);
     FeatureReport reply;
-    if (Request(shape, request) != TransferStatus::Ok || Reply(shape, reply) != TransferStatus::Ok) {
+    if (Request(shape, request) != TransferStatus::Ok ||
+        Reply(shape, reply) != TransferStatus::Ok) {
         return TransferStatus::Failed;
     }
     // Collected apart, so that a keyboard lost halfway leaves the block as it was.
@@ -140,14 +146,14 @@ TransferStatus ReportProtocol::ReadResponseTime(ConfigImage& image) {
 
 TransferStatus ReportProtocol::WriteLightMode(const ConfigImage& image, LightModeForm form) {
     const bool withBrightness = form == LightModeForm::WithBrightness;
-    return Write(commands::WriteLightMode,
-                 BuildFeatureReport(CMD_LIGHT_MODE,
-                                    {{2, static_cast<std::uint8_t>(form)},
-                                     {3, image.lightEffect},
-                                     {4, SpeedOnWire(image.lightSpeed)},
-                                     {5, withBrightness ? image.lightBrightness : Byte(0)},
-                                     {6, image.lightColourSelect},
-                                     {7, image.lightDirection}}));
+    return Write(
+        commands::WriteLightMode,
+        BuildFeatureReport(CMD_LIGHT_MODE, {{2, static_cast<std::uint8_t>(form)},
+                                            {3, image.lightEffect},
+                                            {4, SpeedOnWire(image.lightSpeed)},
+                                            {5, withBrightness ? image.lightBrightness : Byte(0)},
+                                            {6, image.lightColourSelect},
+                                            {7, image.lightDirection}}));
 }
 
 TransferStatus ReportProtocol::ReadLightMode(ConfigImage& image) {
@@ -237,22 +243,24 @@ TransferStatus ReportProtocol::WriteDiyBlock(const ConfigImage& image, int block
 }
 
 TransferStatus ReportProtocol::ReadDiyBlock(ConfigImage& image, int block) {
-    return BulkRead(commands::ReadDiyBlock,
-                    BuildFeatureReport(ReadCode(CMD_DIY_BLOCK),
-                                       {{3, Byte(block)}, {4, DiyBlockPacketCount}}),
-                    image.diyBlocks[static_cast<std::size_t>(block)]);
+    return BulkRead(
+        commands::ReadDiyBlock,
+        BuildFeatureReport(ReadCode(CMD_DIY_BLOCK), {{3, Byte(block)}, {4, DiyBlockPacketCount}}),
+        image.diyBlocks[static_cast<std::size_t>(block)]);
 }
 
 TransferStatus ReportProtocol::WriteColourSlot(const ConfigImage& image, int slot) {
     const auto& colour = image.lightColours[static_cast<std::size_t>(slot)];
-    return Write(commands::WriteColourSlot,
-                 BuildFeatureReport(CMD_COLOUR_SLOT,
-                                    {{3, Byte(slot)}, {4, colour[0]}, {5, colour[1]}, {6, colour[2]}}));
+    return Write(
+        commands::WriteColourSlot,
+        BuildFeatureReport(CMD_COLOUR_SLOT,
+                           {{3, Byte(slot)}, {4, colour[0]}, {5, colour[1]}, {6, colour[2]}}));
 }
 
 TransferStatus ReportProtocol::ReadColourSlot(ConfigImage& image, int slot) {
     FeatureReport reply;
-    if (Read(commands::ReadColourSlot, BuildFeatureReport(ReadCode(CMD_COLOUR_SLOT), {{3, Byte(slot)}}),
+    if (Read(commands::ReadColourSlot,
+             BuildFeatureReport(ReadCode(CMD_COLOUR_SLOT), {{3, Byte(slot)}}),
              reply) != TransferStatus::Ok) {
         return TransferStatus::Failed;
     }

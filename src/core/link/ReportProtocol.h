@@ -28,7 +28,7 @@ enum class LightModeForm : std::uint8_t {
 };
 
 class ReportProtocol {
-public:
+  public:
     ReportProtocol(Transport& transport, Pacer& pacer) : transport_(transport), pacer_(pacer) {}
 
     [[nodiscard]] TransferStatus ReadIdentity(DeviceIdentity& identity);
@@ -64,7 +64,11 @@ public:
     // The bare reset request; its follow-up commands belong to the caller.
     [[nodiscard]] TransferStatus SendFactoryReset();
 
-private:
+    // A pause of the given length between operations (0 yields).
+    TransferStatus Pause(int milliseconds);
+    TransferStatus Yield() { return Pause(0); }
+
+  private:
     TransferStatus Request(const CommandShape& shape, const FeatureReport& request);
     TransferStatus Reply(const CommandShape& shape, FeatureReport& reply);
     TransferStatus Write(const CommandShape& shape, const FeatureReport& request);

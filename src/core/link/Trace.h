@@ -15,7 +15,7 @@ namespace zentrik {
 using TraceSink = std::function<void(const std::string& line)>;
 
 class TracingTransport final : public Transport {
-public:
+  public:
     TracingTransport(Transport& inner, TraceSink sink) : inner_(inner), sink_(std::move(sink)) {}
 
     TransferStatus SetFeature(const FeatureReport& report) override;
@@ -24,17 +24,17 @@ public:
     TransferStatus ReadPacket(Packet& packet) override;
     EventStatus ReadEvent(EventReport& report, std::chrono::milliseconds timeout) override;
 
-private:
+  private:
     Transport& inner_;
     TraceSink sink_;
 };
 
 class TracingPacer final : public Pacer {
-public:
+  public:
     TracingPacer(Pacer& inner, TraceSink sink) : inner_(inner), sink_(std::move(sink)) {}
     void Pause(int milliseconds) override;
 
-private:
+  private:
     Pacer& inner_;
     TraceSink sink_;
 };

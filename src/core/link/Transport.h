@@ -14,7 +14,7 @@ enum class TransferStatus { Ok, Failed };
 enum class EventStatus { Received, TimedOut, Failed };
 
 class Transport {
-public:
+  public:
     virtual ~Transport() = default;
 
     // Configuration side. Every call either completes whole or returns Failed (keyboard gone,
@@ -30,14 +30,14 @@ public:
 
 // The protocol's pauses. The real one sleeps; tests record what was asked for.
 class Pacer {
-public:
+  public:
     virtual ~Pacer() = default;
     // A pause of 0 ms is a yield.
     virtual void Pause(int milliseconds) = 0;
 };
 
 class SleepingPacer final : public Pacer {
-public:
+  public:
     void Pause(int milliseconds) override;
 };
 

@@ -1,0 +1,46 @@
+#include "Options.h"
+
+namespace zentrik::cli {
+
+const char* const UsageText =
+    "usage: zentrikctl [--simulate[=FILE]] [--data-dir DIR] [--trace] COMMAND\n"
+    "commands:\n"
+    "  show [--json]   print the keyboard's configuration\n";
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--simulate") {
+            options.simulate = true;
+        } else if (arg.starts_with("--simulate=")) {
+            options.simulate = true;
+            const auto file = arg.substr(std::string("--simulate=").size());
+            if (file.empty()) {
+                return {std::nullopt, "--simulate= needs a file name"};
+            }
+            options.simulationFile = file;
+        } else if (arg == "--data-dir") {
+            if (i + 1 == args.size() || args[i + 1].empty()) {
+                return {std::nullopt, "--data-dir needs a folder"};
+            }
+            options.dataDir = args[++i];
+        } else if (arg.starts_with("--data-dir=")) {
+            options.dataDir = arg.substr(std::string("--data-dir=").size());
+        } else if (arg == "--trace") {
+            options.trace = true;
+        } else if (options.command.empty() && !arg.starts_with("--")) {
+            options.command = arg;
+        } else if (!options.command.empty()) {
+            options.arguments.push_back(arg);
+        } else {
+            return {std::nullopt, "unknown option " + arg};
+        }
+    }
+    if (options.command.empty()) {
+        return {std::nullopt, "no command given"};
+    }
+    return {options, {}};
+}
+
+}  // namespace zentrik::cli

@@ -1,0 +1,27 @@
+#include "ProgramPaths.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace zentrik::cli {
+
+std::filesystem::path ProgramFolder() {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return std::filesystem::current_path(error);
+    }
+    return executable.parent_path();
+}
+
+std::filesystem::path UserDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        return std::filesystem::path(xdg) / "zentrik";
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return std::filesystem::path(home) / ".local" / "share" / "zentrik";
+    }
+    return std::filesystem::temp_directory_path() / "zentrik";
+}
+
+}  // namespace zentrik::cli

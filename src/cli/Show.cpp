@@ -1,0 +1,113 @@
+#include "Show.h"
+
+#include <nlohmann/json.hpp>
+
+#include <iomanip>
+#include <ostream>
+#include <string_view>
+
+#include "base/Bytes.h"
+#include "link/Reports.h"
+
+namespace zentrik::cli {
+
+namespace {
+
+std::string_view EffectName(std::uint8_t code) {
+    switch (code) {
+        case 1:
+            return "Static";
+        case 2:
+            return "Breathing";
+        case 3:
+            return "Wave";
+        case 4:
+            return "Reactive";
+        case 5:
+            return "Sidewinder";
+        case 6:
+            return "Ripple";
+        case 8:
+            return "Spectrum";
+        case 10:
+            return "Raindrop";
+        case 11:
+            return "Vortex";
+        case 12:
+            return "Spotlight";
+        case 13:
+            return "Radar";
+        case 51:
+            return "DIY1";
+        case 52:
+            return "DIY2";
+        case 53:
+            return "DIY3";
+        case 54:
+            return "DIY4";
+        case 55:
+            return "DIY5";
+        default:
+            return "unknown";
+    }
+}
+
+std::string PlainHex(std::span<const std::uint8_t> bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const auto byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+
+}  // namespace
+
+void PrintConfiguration(std::ostream& out, const ConfigImage& image, FirmwareVersion firmware) {
+    const auto row = [&out](std::string_view name) -> std::ostream& {
+        return out << std::left << std::setw(16) << name;
+    };
+    row("Firmware") << int(firmware.major) << '.' << int(firmware.minor) << '\n';
+    row("Report rate") << int(image.reportRate) << '\n';
+    row("Response time") << int(image.responseTime) << " (" << image.responseTime * 2 << " ms)\n";
+    row("Light effect") << int(image.lightEffect) << " (" << EffectName(image.lightEffect) << ")\n";
+    row("Speed") << int(image.lightSpeed) << '\n';
+    row("Brightness") << int(image.lightBrightness) << '\n';
+    row("Colour select") << int(image.lightColourSelect)
+                         << (image.lightColourSelect == 8 ? " (multicolour)" : "") << '\n';
+    row("Direction") << int(image.lightDirection) << '\n';
+    row("Colours");
+    for (std::size_t slot = 0; slot < image.lightColours.size(); ++slot) {
+        out << (slot == 0 ? "" : " ") << slot + 1 << ':' << PlainHex(image.lightColours[slot]);
+    }
+    out << '\n';
+    row("Game mode") << (image.gameMode == 1 ? "on" : "off") << '\n';
+    row("Win Lock") << (image.winLock == 1 ? "on" : "off") << '\n';
+    row("Key enable mask") << PlainHex(image.keyEnableMask) << '\n';
+    row("Key map") << PlainHex(BytesOf(image.keyMap)) << '\n';
+}
+
+void PrintConfigurationJson(std::ostream& out, const ConfigImage& image, FirmwareVersion firmware) {
+    nlohmann::ordered_json json;
+    json["reportRate"] = image.reportRate;
+    json["responseTime"] = image.responseTime;
+    json["lightEffect"] = image.lightEffect;
+    json["lightSpeed"] = image.lightSpeed;
+    json["lightBrightness"] = image.lightBrightness;
+    json["lightColourSelect"] = image.lightColourSelect;
+    json["lightDirection"] = image.lightDirection;
+    json["lightColours"] = nlohmann::json::array();
+    for (const auto& colour : image.lightColours) {
+        json["lightColours"].push_back({colour[0], colour[1], colour[2]});
+    }
+    json["gameMode"] = image.gameMode;
+    json["winLock"] = image.winLock;
+    json["keyEnableMask"] = PlainHex(image.keyEnableMask);
+    json["keyMap"] = PlainHex(BytesOf(image.keyMap));
+    json["firmware"] = {{"major", firmware.major}, {"minor", firmware.minor}};
+    out << json.dump(2) << '\n';
+}
+
+}  // namespace zentrik::cli

@@ -1,0 +1,37 @@
+#pragma once
+// Everything the program knows, in one object owned by main and passed by reference. The window
+// thread owns it; workers read into their own images and hand them over.
+
+#include <cstdint>
+
+#include "config/ConfigImage.h"
+#include "config/FirmwareVersion.h"
+#include "keymap/AssignState.h"
+#include "keymap/KeyRecord.h"
+#include "mainwin/KeyLayout.h"
+
+namespace zentrik {
+
+enum class LanguageId : std::uint16_t { English = 9, Chinese = 4 };
+
+struct AppState {
+    ConfigImage image;
+    DeviceSnapshot snapshot;
+    KeyRecordTable keyRecords;
+    KeyRecordSnapshot keyRecordSnapshot;
+    AssignState assign;
+    KeyModifiedFlags keyModifiedFlags{};
+    LanguageId languageId = LanguageId::English;
+    bool reloadKeyRecordsOnly = false;
+    FirmwareVersion deviceFirmwareVersion;  // what the keyboard reports
+    FirmwareVersion updaterFirmware;        // what VER.bin offers
+};
+
+// The image as the keyboard now holds it.
+void TakeSnapshot(AppState& state);
+// The key records as last saved to the keyboard.
+void SaveKeyRecords(AppState& state);
+// Cancel: the image and the key records go back to the snapshots.
+void RestoreFromSnapshot(AppState& state);
+
+}  // namespace zentrik
