@@ -2,8 +2,10 @@
 // A faithful model of the keyboard for tests, benchmarks and --simulate: its firmware memory,
 // the replies to every command, bulk transfers, acknowledgements on the event side, host-event
 // key presses, factory reset, and fault knobs. Optionally kept in a file across runs.
+//
+// Thread-safe: the event side may be read on one thread while the configuration side is used on
+// another.
 
-#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -12,52 +14,27 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
-#include "config/ConfigImage.h"
 #include "link/Transport.h"
+#include "sim/FirmwareMemory.h"
 
 namespace zentrik::sim {
-
-// What the keyboard stores, in the form it goes on the wire (the speed byte is the keyboard's
-// own 1..10 value). Also the body of a simulation file.
-struct FirmwareMemory {
-    std::uint8_t reportRate = 1;
-    std::uint8_t responseTime = 5;
-    std::uint8_t lightEffect = 3;  // Wave
-    std::uint8_t speedByte = 5;
-    std::uint8_t brightness = 50;
-    std::uint8_t colourSelect = 8;
-    std::uint8_t direction = 1;
-    std::array<Colour, ColourSlotCount> colours{};
-    std::uint8_t gameMode = 0;
-    std::array<std::uint8_t, KeyEnableMaskSize> enableMask{};
-    std::array<KeyMapEntry, KeyMapSize / 4> keyMap{};
-    std::array<MacroBlock, MacroBlockCount> macroBlocks{};
-    std::array<DiyBlock, DiyBlockCount> diyBlocks{};
-    std::uint8_t firmwareMajor = 1;
-    std::uint8_t firmwareMinor = 12;
-
-    bool operator==(const FirmwareMemory&) const = default;
-};
-
-// The state of a factory-new keyboard.
-FirmwareMemory FactoryMemory();
 
 enum class OpenResult { Opened, Created, Unreadable, Damaged, Unwritable };
 
 class SimulatedKeyboard final : public Transport {
-public:
+  public:
     // A keyboard in factory state, kept in memory only.
     SimulatedKeyboard();
 
-    // Keeps the firmware memory in `file`: loaded when it exists, created in factory state when
-    // it does not, written (atomically) after every completed write. A damaged file is left
-    // untouched and the keyboard is not usable (check the result).
+    // Keeps the firmware memory in `file`: loaded when it exists (Opened), created in factory
+    // state when it does not (Created), written (atomically) after every completed write. On any
+    // other result the file is left untouched and the keyboard is not usable: every transfer
+    // fails, and Replug does not change that; a later successful OpenFile does.
     OpenResult OpenFile(const std::filesystem::path& file);
 
-    // Transport, configuration side.
+    // Transport, configuration side. A failed transfer changes nothing.
     TransferStatus SetFeature(const FeatureReport& report) override;
     TransferStatus GetFeature(FeatureReport& report) override;
     TransferStatus WritePacket(const Packet& packet) override;
@@ -66,19 +43,24 @@ public:
     EventStatus ReadEvent(EventReport& report, std::chrono::milliseconds timeout) override;
 
     // A key press on the real keyboard. Only keys whose entry is HostEvent report anything:
-    // the event report 04 01 <code> 00.
+    // the event report 04 01 <code> 00. Indexes outside the layout are ignored.
     void PressKey(int keyIndex);
+    // The keyboard's own reset: factory memory, firmware version kept, nothing reported.
     void FactoryReset();
     void SetFirmwareVersion(std::uint8_t major, std::uint8_t minor);
 
     // Fault knobs.
     void SetDropAcknowledgements(bool drop);
+    // Acknowledgements queued from now on become readable only after `delay`.
     void SetAcknowledgementDelay(std::chrono::milliseconds delay);
-    // After `count` more transfers succeed, every transfer fails (the keyboard is unplugged).
+    // After `count` more transfers succeed, every transfer fails and the keyboard counts as
+    // unplugged (ReadEvent fails too).
     void FailTransfersAfter(int count);
+    // Unplugging loses every queued event; replugging also forgets FailTransfersAfter, a
+    // half-done bulk transfer and a prepared reply.
     void Unplug();
     void Replug();
-    // Replies and packets read back carry random bytes.
+    // Replies and packets read back carry pseudo-random bytes (byte 0 stays 0).
     void SetAnswerGarbage(bool garbage);
 
     // For tests.
@@ -87,17 +69,23 @@ public:
     int BadChecksumCount() const;
     int CompletedWriteCount() const;
 
-private:
-    // implementation details are the simulator's own
+  private:
     struct PendingEvent {
         EventReport report;
         std::chrono::steady_clock::time_point due;
     };
 
+    bool GoneLocked() const;
     bool TakeTransferLocked();
     void HandleRequestLocked(const FeatureReport& report);
+    void PrepareReplyLocked(const FeatureReport& request);
+    void StartBulkWriteLocked(std::uint8_t command, std::uint8_t block, std::size_t packets);
+    void FinishBulkWriteLocked();
+    void QueueBlockLocked(std::span<const std::uint8_t> block);
     void CompleteWriteLocked();
     void QueueEventLocked(const EventReport& report, std::chrono::milliseconds delay);
+    void ForgetTransfersLocked();
+    void UnplugLocked();
     void PersistLocked();
     void GarbleLocked(std::span<std::uint8_t> bytes);
 
@@ -105,8 +93,9 @@ private:
     std::condition_variable eventsChanged_;
     FirmwareMemory memory_;
     std::optional<std::filesystem::path> file_;
+    bool unusable_ = false;  // a simulation file could not be opened
 
-    FeatureReport reply_{};
+    std::optional<FeatureReport> reply_;
     std::deque<Packet> outgoingPackets_;
     // Bulk write in progress: which block and how many packets are still expected.
     std::uint8_t bulkCommand_ = 0;
@@ -120,7 +109,7 @@ private:
     std::optional<int> transfersLeft_;
     bool unplugged_ = false;
     bool answerGarbage_ = false;
-    std::uint32_t garbageSeed_ = 0x2545F491;
+    std::uint32_t garbageState_ = 0x2545F491;
     int badChecksums_ = 0;
     int completedWrites_ = 0;
 };

@@ -1,0 +1,62 @@
+// Host-side cost of the keyboard link and the state files, measured against the simulated
+// keyboard with no protocol pauses. The ratio counters compare each cost with the budget it must
+// fit: the 379 ms of pauses a start-up read needs anyway, and one 60 Hz frame for a Save's
+// change test and keymap.bin write.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "config/ConfigImage.h"
+#include "config/KeymapFile.h"
+#include "link/ConfigurationRead.h"
+#include "sim/SimulatedKeyboard.h"
+
+namespace {
+
+using namespace zentrik;
+
+class NoPause final : public Pacer {
+  public:
+    void Pause(int) override {}
+};
+
+constexpr double StartupPauseSeconds = 0.379;
+constexpr double FrameSeconds = 1.0 / 60;
+
+void StartupRead(benchmark::State& state) {
+    sim::SimulatedKeyboard keyboard;
+    keyboard.SetDropAcknowledgements(true);
+    NoPause pacer;
+    ReportProtocol protocol(keyboard, pacer);
+    auto image = std::make_unique<ConfigImage>();
+    DeviceIdentity identity;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReadStartupConfiguration(protocol, *image, identity));
+    }
+    state.counters["share_of_pauses"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * StartupPauseSeconds,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(StartupRead)->Unit(benchmark::kMicrosecond);
+
+void ChangeTestAndKeymapSave(benchmark::State& state) {
+    auto image = std::make_unique<ConfigImage>();
+    auto snapshot = std::make_unique<ConfigImage>();
+    auto records = std::make_unique<KeyRecordTable>();
+    image->diyBlocks[4][500] = 1;
+    const auto file = std::filesystem::temp_directory_path() / "zentrik-bench-keymap.bin";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FindChanges(*image, *snapshot));
+        benchmark::DoNotOptimize(SaveKeymapFile(file, *image, *records));
+    }
+    std::filesystem::remove(file);
+    state.counters["share_of_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * FrameSeconds,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ChangeTestAndKeymapSave)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
