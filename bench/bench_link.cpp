@@ -1,7 +1,7 @@
 // Host-side cost of the keyboard link and the state files, measured against the simulated
-// keyboard with no protocol pauses. The ratio counters compare each cost with the budget it must
-// fit: the 379 ms of pauses a start-up read needs anyway, and one 60 Hz frame for a Save's
-// change test and keymap.bin write.
+// keyboard with no protocol pauses. The share_of_* counters divide each cost by the budget it
+// must fit (printed with an SI prefix: 17u is 0.000017): the 379 ms of pauses that a start-up
+// read spends anyway, and one 60 Hz frame for a Save's change test and keymap.bin write.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -32,7 +32,10 @@ void StartupRead(benchmark::State& state) {
     auto image = std::make_unique<ConfigImage>();
     DeviceIdentity identity;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadStartupConfiguration(protocol, *image, identity));
+        if (ReadStartupConfiguration(protocol, *image, identity) != TransferStatus::Ok) {
+            state.SkipWithError("the simulated keyboard stopped answering");
+            break;
+        }
     }
     state.counters["share_of_pauses"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * StartupPauseSeconds,

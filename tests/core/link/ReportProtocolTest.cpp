@@ -1,5 +1,7 @@
 #include "link/ReportProtocol.h"
 
+#include "link/ConfigurationRead.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -186,6 +188,36 @@ TEST(ReportProtocol, FailedTransferStoresNothingAndStopsAtOnce) {
     EXPECT_EQ(image.lightColours[2], (Colour{1, 2, 3}));
     EXPECT_EQ(protocol.WriteKeyMap(image), TransferStatus::Failed);
     EXPECT_EQ(pacer.pauses, std::vector<int>{10});  // only the first request's pause
+}
+
+TEST(StartupRead, MovesEveryBlockWithItsPauses) {
+    sim::SimulatedKeyboard keyboard;
+    TraceRecorder trace(keyboard);
+    ReportProtocol protocol(trace.transport, trace.pacer);
+    ConfigImage image;
+    DeviceIdentity identity;
+    ASSERT_EQ(ReadStartupConfiguration(protocol, image, identity), TransferStatus::Ok);
+    int packets = 0;
+    int pauses = 0;
+    for (const auto& line : trace.lines) {
+        packets += line.starts_with("< P");
+        pauses += line.starts_with("~ ") ? std::stoi(line.substr(2)) : 0;
+    }
+    EXPECT_EQ(packets, 145);
+    EXPECT_EQ(pauses, 379);
+    EXPECT_EQ(trace.lines.front(), "> F 00 09 01 00 00 00 00 00 F5");
+    EXPECT_EQ(identity.FirmwareMajor(), 1);
+    EXPECT_EQ(identity.FirmwareMinor(), 12);
+}
+
+TEST(StartupRead, AKeyboardLostHalfwayIsReported) {
+    sim::SimulatedKeyboard keyboard;
+    RecordingPacer pacer;
+    ReportProtocol protocol(keyboard, pacer);
+    ConfigImage image;
+    DeviceIdentity identity;
+    keyboard.FailTransfersAfter(100);
+    EXPECT_EQ(ReadStartupConfiguration(protocol, image, identity), TransferStatus::Failed);
 }
 
 }  // namespace
