@@ -76,3 +76,45 @@ void MergeDeviceFields(ConfigImage& image, const ConfigImage& read) {
 }
 
 }  // namespace zentrik
+
+namespace zentrik {
+
+void CopyUnits(ConfigImage& target, const ConfigImage& source, const ChangeSet& units) {
+    if (units.colours) {
+        target.lightColours = source.lightColours;
+    }
+    if (units.gameMode) {
+        target.gameMode = source.gameMode;
+    }
+    if (units.reportRate) {
+        target.reportRate = source.reportRate;
+    }
+    if (units.responseTime) {
+        target.responseTime = source.responseTime;
+    }
+    if (units.keyMap) {
+        target.keyMap = source.keyMap;
+    }
+    if (units.keyEnable) {
+        target.keyEnableMask = source.keyEnableMask;
+    }
+    for (std::size_t i = 0; i < MacroBlockCount; ++i) {
+        if (units.macroBlocks[i]) {
+            target.macroBlocks[i] = source.macroBlocks[i];
+        }
+    }
+    for (std::size_t k = 0; k < DiyBlockCount; ++k) {
+        if (units.diyBlocks[k]) {
+            target.diyBlocks[k] = source.diyBlocks[k];
+        }
+    }
+    if (units.lightMode) {
+        target.lightEffect = source.lightEffect;
+        target.lightSpeed = source.lightSpeed;
+        target.lightBrightness = source.lightBrightness;
+        target.lightColourSelect = source.lightColourSelect;
+        target.lightDirection = source.lightDirection;
+    }
+}
+
+}  // namespace zentrik

@@ -123,3 +123,10 @@ namespace zentrik {
 void MergeDeviceFields(ConfigImage& image, const ConfigImage& read);
 
 }  // namespace zentrik
+
+namespace zentrik {
+
+// Copies the bytes of every unit marked in `units` from `source` into `target`.
+void CopyUnits(ConfigImage& target, const ConfigImage& source, const ChangeSet& units);
+
+}  // namespace zentrik

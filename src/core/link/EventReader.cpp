@@ -1,0 +1,50 @@
+#include "link/EventReader.h"
+
+namespace zentrik {
+
+EventReader::EventReader(Transport& transport, AcknowledgementSignal& acknowledgements,
+                         Poster& poster, EventHandler onEvent)
+    : transport_(transport),
+      acknowledgements_(acknowledgements),
+      poster_(poster),
+      onEvent_(std::move(onEvent)) {}
+
+EventReader::~EventReader() {
+    Stop();
+}
+
+void EventReader::Start() {
+    Stop();
+    stop_ = false;
+    running_ = true;
+    thread_ = std::thread([this] { Loop(); });
+}
+
+void EventReader::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void EventReader::Loop() {
+    while (!stop_) {
+        EventReport report{};
+        const auto status = transport_.ReadEvent(report, WaitSlice);
+        if (status == EventStatus::Failed) {
+            break;  // the event interface is gone; an arrival starts a new reader
+        }
+        if (status == EventStatus::TimedOut || report[0] != EventReportId) {
+            continue;
+        }
+        if (report[1] == AcknowledgementKind) {
+            acknowledgements_.Set();
+            continue;
+        }
+        const std::uint8_t code = report[2];
+        poster_.Post([handler = onEvent_, code] { handler(code); });
+    }
+    running_ = false;
+}
+
+}  // namespace zentrik
