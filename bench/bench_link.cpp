@@ -4,6 +4,7 @@
 // read spends anyway, and one 60 Hz frame for a Save's change test and keymap.bin write.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -42,6 +43,29 @@ void StartupRead(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(StartupRead)->Unit(benchmark::kMicrosecond);
+
+// The start-up read as the program runs it, with real sleeps: wall time over the sum of the
+// protocol's pauses (379 ms), which the keyboard needs anyway. Target: at most 1.05.
+void StartupReadWithRealPauses(benchmark::State& state) {
+    sim::SimulatedKeyboard keyboard;
+    keyboard.SetDropAcknowledgements(true);
+    SleepingPacer pacer;
+    ReportProtocol protocol(keyboard, pacer);
+    auto image = std::make_unique<ConfigImage>();
+    DeviceIdentity identity;
+    double wall = 0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        if (ReadStartupConfiguration(protocol, *image, identity) != TransferStatus::Ok) {
+            state.SkipWithError("the simulated keyboard stopped answering");
+            break;
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    state.counters["wall_over_pauses"] =
+        wall / (static_cast<double>(state.iterations()) * StartupPauseSeconds);
+}
+BENCHMARK(StartupReadWithRealPauses)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void ChangeTestAndKeymapSave(benchmark::State& state) {
     auto image = std::make_unique<ConfigImage>();

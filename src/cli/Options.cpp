@@ -5,7 +5,13 @@ namespace zentrik::cli {
 const char* const UsageText =
     "usage: zentrikctl [--simulate[=FILE]] [--data-dir DIR] [--trace] COMMAND\n"
     "commands:\n"
-    "  show [--json]   print the keyboard's configuration\n";
+    "  info                 the keyboard, its firmware and where the files are\n"
+    "  show [--json]        the keyboard's configuration\n"
+    "  set NAME=VALUE...    change settings and save them to the keyboard, e.g.\n"
+    "                       lightEffect=Breathing lightBrightness=20 lightColours.0=#ff8000\n"
+    "                       diy.1.Esc=#00ff00 gameMode=on (colour slots count from 0)\n"
+    "  reset                restore the keyboard's factory settings\n"
+    "  listen               carry out the host-action keys until interrupted\n";
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     Options options;

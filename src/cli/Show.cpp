@@ -1,5 +1,7 @@
 #include "Show.h"
 
+#include "Settings.h"
+
 #include <nlohmann/json.hpp>
 
 #include <iomanip>
@@ -12,45 +14,6 @@
 namespace zentrik::cli {
 
 namespace {
-
-std::string_view EffectName(std::uint8_t code) {
-    switch (code) {
-        case 1:
-            return "Static";
-        case 2:
-            return "Breathing";
-        case 3:
-            return "Wave";
-        case 4:
-            return "Reactive";
-        case 5:
-            return "Sidewinder";
-        case 6:
-            return "Ripple";
-        case 8:
-            return "Spectrum";
-        case 10:
-            return "Raindrop";
-        case 11:
-            return "Vortex";
-        case 12:
-            return "Spotlight";
-        case 13:
-            return "Radar";
-        case 51:
-            return "DIY1";
-        case 52:
-            return "DIY2";
-        case 53:
-            return "DIY3";
-        case 54:
-            return "DIY4";
-        case 55:
-            return "DIY5";
-        default:
-            return "unknown";
-    }
-}
 
 std::string PlainHex(std::span<const std::uint8_t> bytes) {
     static constexpr char digits[] = "0123456789abcdef";

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +82,76 @@ TEST_F(CliTest, SimulationFileKeepsTheKeyboardAndADamagedOneIsLeftAlone) {
     EXPECT_EQ(testing::ReadAll(file), damaged);
 }
 
+// Runs the installed program in a process of its own, as a user would.
+Result RunProgram(const std::string& arguments) {
+    const std::string command = std::string(ZENTRIK_BIN_DIR) + "/zentrikctl " + arguments;
+    Result result{0, {}, {}};
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    char buffer[4096];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        result.out += buffer;
+    }
+    const int status = pipe != nullptr ? pclose(pipe) : -1;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST_F(CliTest, SetIsSavedToTheKeyboardAndSeenByTheNextRun) {
+    const std::string base =
+        "--simulate=" + (folder / "kb.sim").string() + " --data-dir " + folder.path().string();
+    const auto set = RunProgram(base +
+                                " set lightEffect=Breathing lightBrightness=20 "
+                                "lightColours.6=#FFFFFF diy.2.Esc=#010203");
+    ASSERT_EQ(set.status, Success) << set.out;
+    const auto show = RunProgram(base + " show --json");
+    ASSERT_EQ(show.status, Success) << show.out;
+    const auto json = nlohmann::json::parse(show.out);
+    EXPECT_EQ(json["lightEffect"], 2);
+    EXPECT_EQ(json["lightBrightness"], 20);
+    EXPECT_EQ(json["lightColours"][6], nlohmann::json::array({255, 255, 255}));
+
+    // Only the changed group goes out: the colours, between the announcement and the light mode.
+    const auto traced = RunProgram(base + " --trace set lightColours.0=#000001");
+    ASSERT_EQ(traced.status, Success) << traced.out;
+    const auto written = traced.out.substr(traced.out.rfind("> F 00 81"));  // the last read
+    std::vector<std::string> requests;
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("> F") && line.substr(7, 1) != "8") {
+            requests.push_back(line.substr(7, 5));
+        }
+    }
+    std::vector<std::string> expected = {"08 01"};
+    for (int slot = 0; slot < 7; ++slot) {
+        expected.push_back("14 00");
+    }
+    expected.push_back("08 02");
+    EXPECT_EQ(requests, expected);
+}
+
+TEST_F(CliTest, RefusedSettingSendsNothing) {
+    const auto file = folder / "kb.sim";
+    ASSERT_EQ(Run({"--simulate=" + file.string(), "show"}).status, Success);
+    const auto before = testing::ReadAll(file);
+    for (const char* assignment : {"lightBrightness=51", "colour=red", "diy.6.Esc=#000000"}) {
+        const auto result = Run({"--simulate=" + file.string(), "--trace", "set", assignment});
+        EXPECT_EQ(result.status, UsageError);
+        EXPECT_EQ(result.err.find("> F"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(assignment), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(testing::ReadAll(file), before);
+}
+
+TEST_F(CliTest, ResetBringsBackTheFactorySettings) {
+    const auto file = "--simulate=" + (folder / "kb.sim").string();
+    ASSERT_EQ(Run({file, "set", "lightEffect=Static", "reportRate=3"}).status, Success);
+    const auto reset = Run({file, "reset"});
+    ASSERT_EQ(reset.status, Success) << reset.err;
+    const auto json = nlohmann::json::parse(Run({file, "show", "--json"}).out);
+    EXPECT_EQ(json["lightEffect"], 3);
+    EXPECT_EQ(json["reportRate"], 1);
+}
+
 TEST_F(CliTest, BadUsageAndAbsentKeyboard) {
     struct Case {
         std::vector<std::string> args;
@@ -90,6 +163,8 @@ TEST_F(CliTest, BadUsageAndAbsentKeyboard) {
         {{"--simulate", "show", "--yaml"}, UsageError},
         {{"--simulate=", "show"}, UsageError},
         {{"--bogus", "show"}, UsageError},
+        {{"--simulate", "info", "extra"}, UsageError},
+        {{"--simulate", "set"}, UsageError},
         {{"show"}, DeviceError},
     };
     for (const auto& test : cases) {

@@ -57,6 +57,9 @@ class SyncEngineTest : public ::testing::Test {
         engine.WaitForStartupRead();
         queue.RunPending();
         ASSERT_TRUE(finished);
+        // The read's one write (game mode on) is acknowledged; let that arrive now so that it
+        // cannot answer a later wait.
+        ASSERT_TRUE(acknowledgements.WaitFor(2s));
     }
 
     testing::TempFolder folder;

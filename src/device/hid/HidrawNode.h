@@ -1,0 +1,26 @@
+#pragma once
+// What hidapi does not tell about an interface on this platform (Linux, hidraw): its report
+// descriptor, and why a node could not be opened.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "link/Discovery.h"
+
+namespace zentrik::hid {
+
+// hidraw paths carry no interface or collection names, so interfaces are told apart by number
+// and report descriptor.
+inline constexpr PathRules NativePathRules = PathRules::InterfaceNumbers;
+
+// The report descriptor of the node at `path` ("/dev/hidrawN"), read from sysfs; empty when it
+// cannot be read.
+std::vector<std::uint8_t> ReadReportDescriptor(const std::string& path);
+
+enum class NodeAccess { ReadWrite, Denied, Missing, Unknown };
+
+// Whether this user may open the node at `path` for reading and writing.
+NodeAccess CheckNodeAccess(const std::string& path);
+
+}  // namespace zentrik::hid
