@@ -14,9 +14,14 @@ std::string Line(const char* prefix, std::span<const std::uint8_t> bytes, Transf
 
 }  // namespace
 
+// What is sent is traced before it goes, so that the keyboard's answer to it (an event report
+// traced by the reader thread) can never stand above it.
 TransferStatus TracingTransport::SetFeature(const FeatureReport& report) {
+    sink_(Line("> F ", report, TransferStatus::Ok));
     const auto status = inner_.SetFeature(report);
-    sink_(Line("> F ", report, status));
+    if (status != TransferStatus::Ok) {
+        sink_("! F");
+    }
     return status;
 }
 
@@ -27,8 +32,11 @@ TransferStatus TracingTransport::GetFeature(FeatureReport& report) {
 }
 
 TransferStatus TracingTransport::WritePacket(const Packet& packet) {
+    sink_(Line("> P ", packet, TransferStatus::Ok));
     const auto status = inner_.WritePacket(packet);
-    sink_(Line("> P ", packet, status));
+    if (status != TransferStatus::Ok) {
+        sink_("! P");
+    }
     return status;
 }
 

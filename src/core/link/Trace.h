@@ -3,7 +3,8 @@
 //   > F <9 bytes>   feature report sent        < F <9 bytes>   feature reply
 //   > P <65 bytes>  packet written             < P <65 bytes>  packet read
 //   < E <4 bytes>   event report               ~ <ms>          a pause
-// Failed transfers are marked with a trailing " !".
+// A failed read is marked with a trailing " !"; a failed write is followed by the line "! F" or
+// "! P".
 
 #include <functional>
 #include <string>
