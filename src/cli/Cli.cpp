@@ -9,6 +9,8 @@
 
 #include "Connection.h"
 #include "DesktopShell.h"
+#include "MacroCommand.h"
+#include "MapCommand.h"
 #include "Options.h"
 #include "ProgramPaths.h"
 #include "Settings.h"
@@ -18,9 +20,12 @@
 #include "base/Text.h"
 #include "config/DataFolder.h"
 #include "config/KeymapFile.h"
+#include "keymap/AssignmentCommit.h"
+#include "keymap/FunctionCatalogue.h"
 #include "keymap/HostActions.h"
 #include "link/EventReader.h"
 #include "link/SyncEngine.h"
+#include "macro/MacroEvents.h"
 
 namespace zentrik::cli {
 
@@ -53,12 +58,18 @@ class Session final : public SyncView, public Dialogs {
         }
         folder_ = ChooseDataFolder(ProgramFolder(), options_.dataDir, UserDataFolder());
         LoadStateFiles();
+        if (const int status = CheckAgainstFiles(); status != Success) {
+            return status;
+        }
 
         const TraceSink trace = [this](const std::string& line) {
             std::lock_guard lock(errLock_);
             err_ << line << '\n';
         };
-        const bool needsEvents = options_.command != "show" && options_.command != "info";
+        const bool needsEvents =
+            options_.command != "show" && options_.command != "info" &&
+            !(options_.command == "macro" &&
+              (options_.arguments[0] == "list" || options_.arguments[0] == "show"));
         std::string problem;
         connection_ =
             Connection::Open(options_, needsEvents, options_.trace ? trace : TraceSink{}, problem);
@@ -120,8 +131,88 @@ class Session final : public SyncView, public Dialogs {
             if (const auto error = ApplySettings(*scratch, arguments)) {
                 return Usage(error->message);
             }
+        } else if (command == "map") {
+            const auto parsed = ParseMapCommand(arguments);
+            if (!parsed.request) {
+                return Usage(parsed.error);
+            }
+            map_ = *parsed.request;
+        } else if (command == "macro") {
+            return CheckMacroUsage();
         } else {
             return Usage("unknown command " + command);
+        }
+        return Success;
+    }
+
+    int CheckMacroUsage() {
+        const auto& arguments = options_.arguments;
+        const auto verb = arguments.empty() ? std::string() : arguments[0];
+        if (verb == "list" && arguments.size() == 1) {
+            return Success;
+        }
+        if ((verb == "show" || verb == "delete") && arguments.size() == 2) {
+            if (!MacroNumber(arguments[1])) {
+                return Usage("macro " + verb + " takes a macro number 0..31");
+            }
+            return Success;
+        }
+        if (verb == "add" && (arguments.size() == 3 || arguments.size() == 5)) {
+            if (arguments.size() == 5) {
+                const auto& loops = arguments[3];
+                if (loops != "--loops" || arguments[4].empty() || arguments[4].size() > 3 ||
+                    arguments[4].find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoi(arguments[4]) == 0) {
+                    return Usage("macro add takes --loops 1..999");
+                }
+            }
+            if (CheckMacroName(Utf16FromUtf8(arguments[1])) != MacroNameCheck::Accepted) {
+                return Usage(arguments[1] + ": a macro name is 1..254 characters");
+            }
+            newMacro_ = ParseMacroEvents(arguments[2]);
+            if (!newMacro_.error.empty()) {
+                return Usage(newMacro_.error);
+            }
+            return Success;
+        }
+        return Usage("macro takes list, show N, add NAME EVENTS [--loops N] or delete N");
+    }
+
+    static std::optional<std::size_t> MacroNumber(const std::string& text) {
+        if (text.empty() || text.size() > 2 ||
+            text.find_first_not_of("0123456789") != std::string::npos || std::stoi(text) > 31) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(std::stoi(text));
+    }
+
+    // What can only be checked once the state files are read, still before the keyboard.
+    int CheckAgainstFiles() {
+        const auto& command = options_.command;
+        const auto& arguments = options_.arguments;
+        const auto named = NamedMacroCount(state_->macroStore);
+        if (command == "map" &&
+            map_.assign.pendingKind == static_cast<std::uint8_t>(AssignKind::Macro) &&
+            static_cast<std::size_t>(map_.assign.pendingMacro) >= named) {
+            return Usage("there is no macro " + std::to_string(map_.assign.pendingMacro) +
+                         " (zentrikctl macro list)");
+        }
+        if (command == "map" &&
+            map_.assign.pendingKind == static_cast<std::uint8_t>(AssignKind::Function) &&
+            FindFunctionByLabel(map_.assign.pendingFunction.data(), LanguageId::English) ==
+                nullptr) {
+            std::string labels;
+            for (const auto& function : FunctionCatalogue) {
+                labels += (labels.empty() ? "" : ", ") + Utf8FromUtf16(function.english);
+            }
+            return Usage("no such function; the functions are: " + labels);
+        }
+        if (command == "macro" && (arguments[0] == "show" || arguments[0] == "delete") &&
+            *MacroNumber(arguments[1]) >= named) {
+            return Usage("there is no macro " + arguments[1] + " (zentrikctl macro list)");
+        }
+        if (command == "macro" && arguments[0] == "add" && named >= MacroBlockCount) {
+            return Usage("there are already 32 macros, as many as the keyboard holds");
         }
         return Success;
     }
@@ -140,6 +231,10 @@ class Session final : public SyncView, public Dialogs {
         TakeSnapshot(*state_);
         SaveKeyRecords(*state_);
         state_->updaterFirmware = ReadVersionFile(folder_.ShippedFile(VersionFileName));
+        const auto macroFile = folder_.StateFile(MacroFileName);
+        if (LoadMacroFile(macroFile, state_->macroStore) == MacroLoad::CreateFailed) {
+            Warning("cannot write " + macroFile.string());
+        }
     }
 
     int StartupRead() {
@@ -174,6 +269,12 @@ class Session final : public SyncView, public Dialogs {
                 return Usage(error->message);
             }
             return Save();
+        }
+        if (command == "map") {
+            return Map();
+        }
+        if (command == "macro") {
+            return Macro();
         }
         if (command == "reset") {
             if (engine_->RestoreFactorySettings() != TransferStatus::Ok) {
@@ -233,6 +334,74 @@ class Session final : public SyncView, public Dialogs {
         return Success;
     }
 
+    // As the key assignment window's OK followed by Save: the key records come back from
+    // keymap.bin, the choice is committed, the enable bit applied, then the write-back.
+    int Map() {
+        const auto keymapFile = folder_.StateFile(KeymapFileName);
+        state_->reloadKeyRecordsOnly = true;
+        (void)LoadKeymapFile(keymapFile, state_->image, state_->keyRecords,
+                             state_->reloadKeyRecordsOnly);
+        const int key = map_.keyIndex;
+        state_->assign = map_.assign;
+        if (!map_.changesEnable) {
+            state_->assign.keyEnabledFlag =
+                IsEnableBitSet(state_->image, KeyLayout[static_cast<std::size_t>(key)].enableBit)
+                    ? 1
+                    : 0;
+        }
+        state_->keyModifiedFlags[static_cast<std::size_t>(key)] = 0;
+        if (CommitAssignment(*state_, state_->macroStore, keymapFile).pathRefused) {
+            return Usage("a path may be at most 255 characters long");
+        }
+        (void)ApplyKeyEnabledFlag(*state_, keymapFile);
+        return Save();
+    }
+
+    // As the macro manager's OK followed by Save: the blocks exported, keymap.bin and
+    // MacroDefine.bin written, then the write-back.
+    int Macro() {
+        const auto& arguments = options_.arguments;
+        const auto& verb = arguments[0];
+        auto& store = state_->macroStore;
+        if (verb == "list") {
+            for (const auto& line : DescribeMacros(store)) {
+                out_ << line << '\n';
+            }
+            return Success;
+        }
+        if (verb == "show") {
+            for (const auto& line : MacroLines(store[*MacroNumber(arguments[1])].vkEvents)) {
+                out_ << Utf8FromUtf16(line) << '\n';
+            }
+            return Success;
+        }
+        if (verb == "add") {
+            const auto number = AddMacro(store, Utf16FromUtf8(arguments[1]));
+            auto& record = store[*number];
+            SetLoopCount(record, static_cast<std::uint16_t>(
+                                     arguments.size() == 5 ? std::stoi(arguments[4]) : 1));
+            record.recordDelays = newMacro_.hasDelays ? 1 : 0;
+            record.deviceEvents = newMacro_.deviceEvents;
+            record.vkEvents = newMacro_.vkEvents;
+            out_ << "Added macro " << *number << ".\n";
+        } else {
+            const auto number = *MacroNumber(arguments[1]);
+            const auto before = std::make_unique<MacroTable>(store);
+            for (const auto& warning : ShiftedBindings(state_->image, *before, number)) {
+                Warning(warning);
+            }
+            RemoveMacro(store, number);
+            out_ << "Deleted macro " << number << ".\n";
+        }
+        ExportMacroBlocks(store, state_->image);
+        engine_->SaveKeymap(state_->image, state_->keyRecords);
+        const auto macroFile = folder_.StateFile(MacroFileName);
+        if (SaveMacroFile(macroFile, store) != FileWriteResult::Written) {
+            Warning("cannot write " + macroFile.string());
+        }
+        return Save();
+    }
+
     int Listen() {
         interrupted = false;
         std::signal(SIGINT, OnInterrupt);
@@ -286,6 +455,8 @@ class Session final : public SyncView, public Dialogs {
     TaskQueue queue_;
     std::unique_ptr<SyncEngine> engine_;
     std::unique_ptr<EventReader> reader_;
+    MapRequest map_;
+    ParsedEvents newMacro_;
     bool readFinished_ = false;
     bool readFailed_ = false;
 };

@@ -10,6 +10,12 @@ const char* const UsageText =
     "  set NAME=VALUE...    change settings and save them to the keyboard, e.g.\n"
     "                       lightEffect=Breathing lightBrightness=20 lightColours.0=#ff8000\n"
     "                       diy.1.Esc=#00ff00 gameMode=on (colour slots count from 0)\n"
+    "  map KEY ASSIGNMENT   reassign a key and save it to the keyboard; ASSIGNMENT is\n"
+    "                       single KEY | combine KEY+KEY[+KEY] | function LABEL | macro N |\n"
+    "                       sound PATH | program PATH | file PATH | folder PATH |\n"
+    "                       disable | enable | default\n"
+    "  macro list | show N | delete N | add NAME EVENTS [--loops N]\n"
+    "                       EVENTS like \"LCtrl dn, C dn, 50 ms, C up, LCtrl up\"\n"
     "  reset                restore the keyboard's factory settings\n"
     "  listen               carry out the host-action keys until interrupted\n";
 

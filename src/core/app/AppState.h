@@ -8,6 +8,7 @@
 #include "config/FirmwareVersion.h"
 #include "keymap/AssignState.h"
 #include "keymap/KeyRecord.h"
+#include "macro/MacroStore.h"
 #include "mainwin/KeyLayout.h"
 
 namespace zentrik {
@@ -20,6 +21,8 @@ struct AppState {
     KeyRecordTable keyRecords;
     KeyRecordSnapshot keyRecordSnapshot;
     AssignState assign;
+    MacroTable macroStore;  // what MacroDefine.bin holds
+    MacroTable macroDraft;  // the macro manager's working copy
     KeyModifiedFlags keyModifiedFlags{};
     LanguageId languageId = LanguageId::English;
     bool reloadKeyRecordsOnly = false;

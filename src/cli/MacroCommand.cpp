@@ -1,0 +1,137 @@
+#include "MacroCommand.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "MapCommand.h"
+#include "Settings.h"
+#include "base/Text.h"
+#include "keymap/KeyRecord.h"
+#include "macro/MacroEvents.h"
+#include "mainwin/KeyLayout.h"
+#include "mainwin/VkNameTable.h"
+
+namespace zentrik::cli {
+
+namespace {
+
+std::string Trim(std::string text) {
+    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
+    text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
+    return text;
+}
+
+bool EndsWith(const std::string& text, std::string_view suffix) {
+    return text.size() > suffix.size() && text.ends_with(suffix);
+}
+
+std::optional<int> Decimal(const std::string& text) {
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return std::stoi(text);
+}
+
+std::string MacroNameText(const MacroRecord& record) {
+    return Utf8FromUtf16(MacroName(record));
+}
+
+}  // namespace
+
+ParsedEvents ParseMacroEvents(const std::string& text) {
+    ParsedEvents parsed;
+    std::size_t offset = 0;
+    std::optional<int> pause;
+    std::size_t start = 0;
+    const auto refuse = [&](const std::string& message) {
+        ParsedEvents refused;
+        refused.error = message;
+        return refused;
+    };
+    while (start <= text.size()) {
+        const auto comma = text.find(',', start);
+        const auto item = Trim(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        start = comma == std::string::npos ? text.size() + 1 : comma + 1;
+        if (item.empty()) {
+            continue;
+        }
+        if (EndsWith(item, "ms")) {
+            const auto value = Decimal(Trim(item.substr(0, item.size() - 2)));
+            if (!value || *value > 60000) {
+                return refuse(item + ": a pause is 0..60000 ms");
+            }
+            pause = *value;
+            continue;
+        }
+        KeyMotion motion;
+        if (EndsWith(item, " dn")) {
+            motion = KeyMotion::Press;
+        } else if (EndsWith(item, " up")) {
+            motion = KeyMotion::Release;
+        } else {
+            return refuse(item + ": an event is a key name with dn or up, or a pause in ms");
+        }
+        const auto name = Trim(item.substr(0, item.size() - 3));
+        const auto vk = FindVirtualKeyByName(name);
+        if (!vk) {
+            return refuse(item + ": no such key");
+        }
+        // The first event never waits; otherwise no pause given means the shortest one.
+        const int delay = offset == 0 ? 1 : pause.value_or(1);
+        parsed.hasDelays = parsed.hasDelays || (offset != 0 && pause.has_value());
+        pause.reset();
+        const auto device =
+            EncodeMacroEvent(motion, static_cast<std::uint16_t>(delay), VkNames()[*vk].hidUsage);
+        const auto screen = EncodeMacroEvent(motion, static_cast<std::uint16_t>(delay), *vk);
+        if (offset + screen.length > MacroEventBytes) {
+            return refuse("the events do not fit into a macro (190 bytes)");
+        }
+        std::copy_n(device.bytes.begin(), device.length, parsed.deviceEvents.begin() + offset);
+        std::copy_n(screen.bytes.begin(), screen.length, parsed.vkEvents.begin() + offset);
+        offset += screen.length;
+    }
+    if (pause) {
+        return refuse("a pause must come before an event");
+    }
+    if (offset == 0) {
+        return refuse("a macro needs at least one event");
+    }
+    return parsed;
+}
+
+std::vector<std::string> DescribeMacros(const MacroTable& store) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < NamedMacroCount(store); ++i) {
+        const auto& record = store[i];
+        const auto events = WalkMacroEvents(record.vkEvents).events.size();
+        lines.push_back(std::to_string(i) + "  " + MacroNameText(record) + "  (loops " +
+                        std::to_string(LoopCount(record)) + ", " + std::to_string(events) +
+                        (events == 1 ? " event)" : " events)"));
+    }
+    return lines;
+}
+
+std::vector<std::string> ShiftedBindings(const ConfigImage& image, const MacroTable& before,
+                                         std::size_t removed) {
+    std::vector<std::string> warnings;
+    const auto count = NamedMacroCount(before);
+    for (int key = 0; key < KeyCount; ++key) {
+        const auto& entry = KeyMapEntryOf(image, key);
+        if (entry.entryType != static_cast<std::uint8_t>(EntryType::MacroPlay) ||
+            entry.code2 < removed || entry.code2 >= count) {
+            continue;
+        }
+        const std::size_t number = entry.code2;
+        std::string now =
+            number + 1 < count ? "\"" + MacroNameText(before[number + 1]) + "\"" : "no macro of the list";
+        warnings.push_back("key " + Utf8FromUtf16(KeyLayout[static_cast<std::size_t>(key)].label) +
+                           " is bound to macro " + std::to_string(number) + ", which is now " +
+                           now);
+    }
+    return warnings;
+}
+
+}  // namespace zentrik::cli
