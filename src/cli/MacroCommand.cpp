@@ -125,8 +125,8 @@ std::vector<std::string> ShiftedBindings(const ConfigImage& image, const MacroTa
             continue;
         }
         const std::size_t number = entry.code2;
-        std::string now =
-            number + 1 < count ? "\"" + MacroNameText(before[number + 1]) + "\"" : "no macro of the list";
+        std::string now = number + 1 < count ? "\"" + MacroNameText(before[number + 1]) + "\""
+                                             : "no macro of the list";
         warnings.push_back("key " + Utf8FromUtf16(KeyLayout[static_cast<std::size_t>(key)].label) +
                            " is bound to macro " + std::to_string(number) + ", which is now " +
                            now);
