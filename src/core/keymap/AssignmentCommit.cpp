@@ -43,6 +43,7 @@ struct KeyUnderCommit {
     KeyRecord& record;
     KeyMapEntry& entry;
     std::uint8_t& modifiedFlag;
+    KeyMapEntry factory;
 };
 
 void CommitSingle(const AssignState& assign, KeyUnderCommit key) {
@@ -54,12 +55,14 @@ void CommitSingle(const AssignState& assign, KeyUnderCommit key) {
     }
     const std::uint8_t captured = assign.capturedKeys[0];
     if (captured == key.layout.vk) {
-        // Assigning a key to itself is restoring it.
+        // Assigning a key to itself is restoring it: the key gets its factory entry back, which
+        // is not always the usage of its own code (the key left of Enter sends 0x31, not 0x32).
         ResetRecord(key.record);
         key.modifiedFlag = 0;
-    } else {
-        key.modifiedFlag = 1;
+        key.entry = key.factory;
+        return;
     }
+    key.modifiedFlag = 1;
     key.entry = SingleEntryOf(captured);
 }
 
@@ -129,11 +132,11 @@ CommitResult CommitAssignment(AppState& state, const MacroTable& macros,
     }
     const KeyUnderCommit key{KeyLayout[k], state.keyRecords[k],
                              KeyMapEntryOf(state.image, static_cast<int>(k)),
-                             state.keyModifiedFlags[k]};
+                             state.keyModifiedFlags[k], FactoryEntryOf(static_cast<int>(k))};
 
     if (assign.capturedCount == RestoreDefaultRequest) {
         ResetRecord(key.record);
-        key.entry = RestoredEntryOf(key.record.keyVk);
+        key.entry = key.factory;
         SetEnableBit(state.image, key.layout.enableBit, true);
         assign.keyEnabledFlag = 1;
     } else {
@@ -158,7 +161,7 @@ CommitResult CommitAssignment(AppState& state, const MacroTable& macros,
                 break;
             case static_cast<std::uint8_t>(AssignKind::Restore):
                 ResetRecord(key.record);
-                key.entry = RestoredEntryOf(key.record.keyVk);
+                key.entry = key.factory;
                 break;
             default:  // nothing was chosen
                 break;

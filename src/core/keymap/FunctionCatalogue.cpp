@@ -102,8 +102,4 @@ KeyMapEntry CombineEntryOf(std::span<const std::uint8_t> vks) {
     return {Keys, usages[0], usages[1], usages[2]};
 }
 
-KeyMapEntry RestoredEntryOf(std::uint8_t keyVk) {
-    return {Keys, 0, UsageOfVk(keyVk), 0};
-}
-
 }  // namespace zentrik

@@ -57,7 +57,4 @@ KeyMapEntry SingleEntryOf(std::uint8_t vk);
 // No consumer rule, so a one-key combination carries its usage in code1.
 KeyMapEntry CombineEntryOf(std::span<const std::uint8_t> vks);
 
-// What restoring a key writes: its own usage in code2.
-KeyMapEntry RestoredEntryOf(std::uint8_t keyVk);
-
 }  // namespace zentrik

@@ -28,16 +28,6 @@ constexpr FactoryException FactoryExceptions[] = {
     {FnKeyIndex, {static_cast<std::uint8_t>(EntryType::Fn), 0, 0, 0}},
 };
 
-KeyMapEntry FactoryEntryOf(int keyIndex) {
-    for (const FactoryException& exception : FactoryExceptions) {
-        if (exception.keyIndex == keyIndex) {
-            return exception.entry;
-        }
-    }
-    const std::uint8_t vk = KeyLayout[static_cast<std::size_t>(keyIndex)].vk;
-    return {static_cast<std::uint8_t>(EntryType::Keys), 0, VkNames()[vk].hidUsage, 0};
-}
-
 // Runs during static initialisation: KeyLayout is constant-initialised and VkNames() builds its
 // table on first use, so both are ready.
 std::array<std::uint8_t, KeyMapSize> BuildFactoryKeyMap() {
@@ -54,6 +44,16 @@ std::array<std::uint8_t, KeyMapSize> BuildFactoryKeyMap() {
 }
 
 }  // namespace
+
+KeyMapEntry FactoryEntryOf(int keyIndex) {
+    for (const FactoryException& exception : FactoryExceptions) {
+        if (exception.keyIndex == keyIndex) {
+            return exception.entry;
+        }
+    }
+    const std::uint8_t vk = KeyLayout[static_cast<std::size_t>(keyIndex)].vk;
+    return {static_cast<std::uint8_t>(EntryType::Keys), 0, VkNames()[vk].hidUsage, 0};
+}
 
 const std::array<std::uint8_t, KeyMapSize> FactoryKeyMap = BuildFactoryKeyMap();
 

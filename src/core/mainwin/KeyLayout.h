@@ -60,6 +60,9 @@ std::optional<int> FindKeyAt(int x, int y, bool diyMode);
 // KeyLayout[i].matrixOffset.
 extern const std::array<std::uint8_t, KeyMapSize> FactoryKeyMap;
 
+// The key's whole factory entry: what restoring the key writes back.
+KeyMapEntry FactoryEntryOf(int keyIndex);
+
 // Byte 2 of the key's FactoryKeyMap entry.
 std::uint8_t FactoryCodeOf(int keyIndex);
 

@@ -329,7 +329,7 @@ TEST_F(CommitAssignmentTest, EachChoiceWritesItsRecordAndEntry) {
          u"",
          En,
          u"",
-         {0, 0, 0x32, 0},
+         {0, 0, 0x31, 0},  // the key's factory entry, not the usage of its code (0x32)
          0,
          0,
          Zero,
@@ -415,15 +415,28 @@ TEST_F(CommitAssignmentTest, RestoreKindLeavesEnableBitAndFlagAlone) {
     EXPECT_EQ(state->assign.keyEnabledFlag, 0);
 }
 
-TEST_F(CommitAssignmentTest, RestoringKey74LeavesItModifiedAgainstItsFactoryCode) {
-    state->assign.selectedKey = 74;
-    state->assign.capturedCount = RestoreDefaultRequest;
-    CommitAssignment(*state, *macros, file);
-
-    EXPECT_EQ(KeyMapEntryOf(state->image, 74).code2, 0x32);
-    EXPECT_EQ(FactoryCodeOf(74), 0x31);
-    RecomputeKeyModifiedFlags(state->image, state->keyRecords, state->keyModifiedFlags);
-    EXPECT_EQ(state->keyModifiedFlags[74], 1);
+// The key left of Enter sends 0x31 from the factory, while its own code's usage is 0x32: each
+// way of restoring it gives back the factory entry, and the key no longer counts as modified.
+TEST_F(CommitAssignmentTest, RestoringKey74GivesBackItsFactoryEntry) {
+    const auto restore = [this](auto setUp) {
+        KeyMapEntryOf(state->image, 74) = {0, 0, 0x04, 0};
+        state->assign = AssignState{};
+        state->assign.selectedKey = 74;
+        setUp(state->assign);
+        CommitAssignment(*state, *macros, file);
+        EXPECT_EQ(KeyMapEntryOf(state->image, 74), (KeyMapEntry{0, 0, 0x31, 0}));
+        RecomputeKeyModifiedFlags(state->image, state->keyRecords, state->keyModifiedFlags);
+        EXPECT_EQ(state->keyModifiedFlags[74], 0);
+    };
+    restore([](AssignState& assign) { assign.capturedCount = RestoreDefaultRequest; });
+    restore([](AssignState& assign) {
+        assign.pendingKind = static_cast<std::uint8_t>(AssignKind::Restore);
+    });
+    restore([](AssignState& assign) {
+        assign.pendingKind = static_cast<std::uint8_t>(AssignKind::Single);
+        assign.capturedKeys[0] = 0xDC;
+        assign.capturedCount = 1;
+    });
 }
 
 TEST_F(CommitAssignmentTest, MacroChoiceExportsEveryNamedMacro) {
