@@ -9,6 +9,7 @@ packages=(
     nlohmann-json3-dev
     libhidapi-dev libudev-dev
     clang-format
+    qt6-base-dev fonts-liberation2
     clang libclang-rt-14-dev
 )
 

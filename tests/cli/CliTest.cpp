@@ -59,12 +59,22 @@ TEST_F(CliTest, ShowPrintsTheFactoryKeyboardAndKeepsKeymapBin) {
 TEST_F(CliTest, TraceShowsEveryTransferOnStandardError) {
     const auto result = Run({"--simulate", "--trace", "show"});
     ASSERT_EQ(result.status, Success);
+    // The reader thread's event lines may fall anywhere after the write they answer; the
+    // configuration side's own lines keep their order.
     std::istringstream lines(result.err);
-    std::string first, second;
-    std::getline(lines, first);
-    std::getline(lines, second);
-    EXPECT_EQ(first, "> F 00 09 01 00 00 00 00 00 F5");
-    EXPECT_EQ(second, "~ 20");
+    std::vector<std::string> transfers;
+    int events = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("< E")) {
+            ++events;
+        } else {
+            transfers.push_back(line);
+        }
+    }
+    ASSERT_GE(transfers.size(), 2u);
+    EXPECT_EQ(transfers[0], "> F 00 09 01 00 00 00 00 00 F5");
+    EXPECT_EQ(transfers[1], "~ 20");
+    EXPECT_EQ(events, 1);  // the acknowledgement of that one write
     EXPECT_NE(result.err.find("< P 00 "), std::string::npos);
 }
 

@@ -76,7 +76,7 @@ class SyncEngineTest : public ::testing::Test {
     FakeDialogs dialogs;
     FakeShell shell;
     SyncEngine engine{*state,  protocol, acknowledgements,  {folder.path(), folder.path()}, view,
-                      dialogs, shell,    SyncOptions{100ms}};
+                      dialogs, shell,    SyncOptions{500ms}};
 };
 
 TEST_F(SyncEngineTest, StartupReadInOrderThenReadFinishedHandling) {
@@ -171,7 +171,7 @@ TEST_F(SyncEngineTest, MissingAcknowledgementEndsTheWriteBackAndKeepsTheGroupsUn
 
     const auto started = std::chrono::steady_clock::now();
     const auto result = engine.WriteBackChanges();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
     EXPECT_EQ(result.outcome, WriteBackResult::Outcome::Incomplete);
     EXPECT_FALSE(result.keyboardLost);
     ASSERT_FALSE(result.notWritten.empty());

@@ -1,0 +1,71 @@
+#pragma once
+// The theme and the drawing vocabulary shared by every generated image: near-black surfaces with
+// soft gradients, one cyan accent, 1-pixel edges, rounded controls. No image carries words.
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace skingen {
+
+namespace palette {
+inline const QColor Backdrop{0x0B, 0x0D, 0x10};
+inline const QColor BackdropLight{0x15, 0x18, 0x1D};
+inline const QColor Panel{0x14, 0x17, 0x1C};
+inline const QColor Raised{0x1E, 0x22, 0x29};
+inline const QColor RaisedHover{0x28, 0x2E, 0x37};
+inline const QColor Edge{0x2C, 0x32, 0x3B};
+inline const QColor EdgeLight{0x3E, 0x46, 0x52};
+inline const QColor Glyph{0xB8, 0xC2, 0xCE};
+inline const QColor GlyphDim{0x5A, 0x63, 0x6E};
+inline const QColor Accent{0x00, 0xC8, 0xE6};
+inline const QColor AccentLight{0x5C, 0xE4, 0xF7};
+inline const QColor AccentDark{0x00, 0x6E, 0x80};
+inline const QColor Danger{0xE5, 0x3E, 0x4C};
+inline const QColor KeyCap{0x23, 0x27, 0x2E};
+inline const QColor KeyEdge{0x39, 0x40, 0x4A};
+}  // namespace palette
+
+// One image of the skin: its path under the skin folder, its size and how it is drawn.
+struct SkinImage {
+    QString path;
+    QSize size;
+    std::function<void(QPainter&, QSize)> draw;
+};
+
+// Every image of one language's skin folder (the same set for every language).
+std::vector<SkinImage> SkinImages();
+
+// The numbered bitmaps the window program compiles in: "131" ... "155".
+std::vector<SkinImage> BitmapResources();
+
+// An opaque image of the given size, drawn by `draw` on a backdrop.
+QImage Render(const SkinImage& image);
+
+// Drawing vocabulary.
+void FillVertical(QPainter& painter, const QRectF& rect, const QColor& top, const QColor& bottom);
+void Surface(QPainter& painter, QSize size, const QColor& top, const QColor& bottom);
+void RoundedBox(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill,
+                const QColor& edge);
+void AccentBar(QPainter& painter, const QRectF& rect);
+void Arrow(QPainter& painter, const QRectF& box, int direction, const QColor& colour);
+void Tick(QPainter& painter, const QRectF& box, const QColor& colour, qreal width);
+void Cross(QPainter& painter, const QRectF& box, const QColor& colour, qreal width);
+void Plus(QPainter& painter, const QRectF& box, const QColor& colour, qreal width);
+void Minus(QPainter& painter, const QRectF& box, const QColor& colour, qreal width);
+void SectionHeader(QPainter& painter, QSize size, bool open);
+void SectionBody(QPainter& painter, QSize size);
+
+// The keyboard picture: every key cap at its rectangle; `lit` draws every cap in the accent.
+void KeyboardPicture(QPainter& painter, QSize size, bool lit);
+
+// One PNG showing every image with its name under it.
+QImage ContactSheet();
+
+}  // namespace skingen
