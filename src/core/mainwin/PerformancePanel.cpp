@@ -1,0 +1,142 @@
+// The "Game Mode", "Response Time" and "USB Report Rate" sections of the side panel.
+
+#include <string>
+
+#include "mainwin/MainWindowModel.h"
+
+namespace zentrik {
+
+namespace {
+
+constexpr Rgb ListRow{0x3B, 0x3B, 0x3B};
+constexpr Rgb ListHoverRow{0x50, 0, 0};
+
+std::u16string Milliseconds(int value, std::u16string_view unit) {
+    std::u16string text;
+    for (const char c : std::to_string(value)) {
+        text += static_cast<char16_t>(c);
+    }
+    return text + std::u16string(unit);
+}
+
+}  // namespace
+
+void MainWindowModel::DrawPerformanceSections(Canvas& canvas) {
+    const auto layout = Layout();
+    const int gx = layout.gx, gy = layout.gy;
+    const auto& image = state_.image;
+    const bool chinese = Chinese();
+
+    if (sections.gameCollapsed) {
+        canvas.Image("gamemode_Close.png", gx, gy);
+        if (chinese) {
+            canvas.Text(u"游戏模式", gx, gy, 15, White);
+        } else {
+            canvas.Text(u"Game Mode", gx, gy, 15, White);
+            canvas.Text(u"Win Lock", gx + 130, gy, 15, White);
+        }
+    } else {
+        canvas.Image("gamemode_open.png", gx, gy);
+        Text(canvas, u"Game Mode", u"游戏模式", gx, gy, 15);
+        const bool game = image.gameMode != 0;
+        canvas.Image(game ? "Enable.png" : "Disable.png", gx + 15, gy + 33);
+        canvas.Image(game ? "Disable.png" : "Enable.png", 88, gy + 33);
+        Text(canvas, u"ON", u"开启", gx + 32, gy + 31, 15);
+        Text(canvas, u"OFF", u"关闭", 105, gy + 31, 15);
+        Text(canvas, u"Win Lock", u"Win Lock模式", gx + 130, gy, 15);
+        const bool lock = image.winLock != 0;
+        canvas.Image(lock ? "Enable.png" : "Disable.png", gx + 145, gy + 33);
+        canvas.Image(lock ? "Disable.png" : "Enable.png", 218, gy + 33);
+        Text(canvas, u"ON", u"开启", gx + 162, gy + 31, 15);
+        Text(canvas, u"OFF", u"关闭", 235, gy + 31, 15);
+    }
+
+    const int rx = layout.rx, ry = layout.ry;
+    if (sections.responseCollapsed) {
+        canvas.Image("responsetime_close.png", rx, ry);
+        Text(canvas, u"Response Time", u"按键响应时间", rx, ry, 15);
+    } else {
+        canvas.Image("responsetime_open.png", rx, ry);
+        Text(canvas, u"Response Time", u"按键响应时间", rx, ry, 15);
+        canvas.Image("Light_Item.png", rx + 9, ry + 28);
+        canvas.Text(Milliseconds(image.responseTime * 2, u" ms"), rx + 81, ry + 28, 15, White);
+    }
+
+    const int px = layout.px, py = layout.py;
+    auto& report = sliderWindows_[2];
+    if (sections.reportCollapsed) {
+        canvas.Image("reportrate_Close.png", px, py);
+        Text(canvas, u"USB Report Rate", u"USB报告率", px, py, 15);
+        report.visible = false;
+    } else {
+        canvas.Image("reportrate_Open.png", px, py);
+        Text(canvas, u"USB Report Rate", u"USB报告率", px, py, 15);
+        if (py != reportSliderTop) {
+            report.left = px + 9;
+            report.top = py + 23;
+            report.width = SliderTrackWidth;
+            report.height = SliderTrackHeight;
+            reportSliderTop = py;
+        }
+        DrawSlider(canvas, ReportRateSliderId);
+        report.visible = true;
+    }
+}
+
+void MainWindowModel::DrawResponseList(Canvas& canvas) {
+    if (!responseListOpen) {
+        return;
+    }
+    sliderWindows_[0].visible = false;
+    sliderWindows_[1].visible = false;
+    const auto layout = Layout();
+    for (int row = 0; row < 10; ++row) {
+        const int top = layout.ly + 20 * row;
+        canvas.Fill(layout.lx, top, layout.lx + 220, top + 20,
+                    row == responseListHoverRow ? ListHoverRow : ListRow);
+        canvas.Text(Milliseconds((row + 1) * 2, u"ms"), layout.lx + 70, top, 18, White);
+    }
+}
+
+void MainWindowModel::GameModeClick(bool on) {
+    auto& image = state_.image;
+    if (on) {
+        if (image.gameMode == 0) {
+            image.gameMode = 1;
+            image.winLock = 1;
+        }
+    } else {
+        image.gameMode = 0;
+        image.winLock = 0;
+    }
+}
+
+void MainWindowModel::WinLockClick(bool on) {
+    auto& image = state_.image;
+    if (!on) {
+        image.winLock = 0;
+    } else if (image.gameMode == 1) {
+        image.winLock = 1;
+    }
+}
+
+void MainWindowModel::ResponseListHover(int x, int y) {
+    const auto layout = Layout();
+    if (x >= layout.lx && x <= layout.lx + 220 && y >= layout.ly && y <= layout.ly + 200) {
+        responseListHoverRow = static_cast<std::uint8_t>((y - layout.ly) / 20);
+    } else {
+        responseListHoverRow = 0xFF;
+    }
+}
+
+void MainWindowModel::ResponseListClick(int x, int y) {
+    const auto layout = Layout();
+    responseListOpen = false;
+    if (x >= layout.lx && x <= layout.lx + 220 && y >= layout.ly && y <= layout.ly + 199) {
+        const int row = (y - layout.ly) / 20;
+        responseListHoverRow = static_cast<std::uint8_t>(row);
+        state_.image.responseTime = static_cast<std::uint8_t>(row + 1);
+    }
+}
+
+}  // namespace zentrik
