@@ -5,11 +5,11 @@
 #include <ostream>
 #include <thread>
 
-#include "ProgramPaths.h"
 #include "Settings.h"
 #include "Show.h"
 #include "base/Text.h"
 #include "config/KeymapFile.h"
+#include "connection/ProgramPaths.h"
 #include "keymap/HostActions.h"
 
 namespace zentrik::cli {
@@ -46,8 +46,8 @@ int Session::Run() {
                              !(options_.command == "macro" && (options_.arguments[0] == "list" ||
                                                                options_.arguments[0] == "show"));
     std::string problem;
-    connection_ =
-        Connection::Open(options_, needsEvents, options_.trace ? trace : TraceSink{}, problem);
+    connection_ = Connection::Open({options_.simulate, options_.simulationFile, needsEvents, false},
+                                   options_.trace ? trace : TraceSink{}, problem);
     if (!connection_) {
         Error(problem);
         return DeviceError;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Cli.h"
-#include "Connection.h"
+#include "connection/KeyboardConnection.h"
 #include "DesktopShell.h"
 #include "MacroCommand.h"
 #include "MapCommand.h"

@@ -1,4 +1,4 @@
-#include "Connection.h"
+#include "connection/KeyboardConnection.h"
 
 #include <algorithm>
 #include <thread>
@@ -7,7 +7,7 @@
 #include "hid/HotPlugMonitor.h"
 #include "sim/SimulatedKeyboard.h"
 
-namespace zentrik::cli {
+namespace zentrik {
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string DescribeSimulation(sim::OpenResult result, const std::string& file) 
 Connection::Connection() = default;
 Connection::~Connection() = default;
 
-std::unique_ptr<Connection> Connection::Open(const Options& options, bool needsEvents,
+std::unique_ptr<Connection> Connection::Open(const ConnectionOptions& options,
                                              const TraceSink& trace, std::string& problem) {
     std::unique_ptr<Connection> connection(new Connection());
     Transport* device = nullptr;
@@ -71,15 +71,14 @@ std::unique_ptr<Connection> Connection::Open(const Options& options, bool needsE
     } else {
         connection->real_ = std::make_unique<hid::HidKeyboard>();
         problem = DescribeOpen(connection->real_->OpenConfiguration(), "configuration");
-        if (!problem.empty()) {
-            return nullptr;
-        }
-        const auto events = connection->real_->OpenEvents();
-        if (needsEvents) {
-            problem = DescribeOpen(events, "event");
-            if (!problem.empty()) {
-                return nullptr;
+        if (problem.empty()) {
+            const auto events = connection->real_->OpenEvents();
+            if (options.needsEvents) {
+                problem = DescribeOpen(events, "event");
             }
+        }
+        if (!problem.empty() && !options.waitForKeyboard) {
+            return nullptr;
         }
         connection->monitor_ = std::make_unique<hid::HotPlugMonitor>();
         device = connection->real_.get();
@@ -95,6 +94,14 @@ std::unique_ptr<Connection> Connection::Open(const Options& options, bool needsE
     connection->transport_ = device;
     connection->protocol_ = std::make_unique<ReportProtocol>(*device, *pacer);
     return connection;
+}
+
+bool Connection::IsOpen() const {
+    return simulated_ || (real_->IsConfigurationOpen() && real_->IsEventsOpen());
+}
+
+int Connection::WatchDescriptor() const {
+    return monitor_ && monitor_->Started() ? monitor_->FileDescriptor() : -1;
 }
 
 std::string Connection::Description() const {
@@ -140,4 +147,4 @@ Connection::Watched Connection::Watch(SyncEngine& engine, EventReader& reader) {
     return watched;
 }
 
-}  // namespace zentrik::cli
+}  // namespace zentrik

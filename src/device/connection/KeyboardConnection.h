@@ -1,12 +1,12 @@
 #pragma once
-// The keyboard a zentrikctl run talks to: the real one through hidapi, or the simulated one;
-// with the --trace wrappers when asked for, and the hot-plug watch for `listen`.
+// The keyboard a program run talks to: the real one through hidapi, or the simulated one; with
+// the trace wrappers when asked for, and the hot-plug watch.
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "Options.h"
+#include <filesystem>
 #include "link/EventReader.h"
 #include "link/ReportProtocol.h"
 #include "link/SyncEngine.h"
@@ -21,15 +21,31 @@ namespace zentrik::sim {
 class SimulatedKeyboard;
 }
 
-namespace zentrik::cli {
+namespace zentrik {
+
+struct ConnectionOptions {
+    bool simulate = false;
+    std::optional<std::filesystem::path> simulationFile;  // memory kept across runs
+    // The event interface must open too (the caller waits for acknowledgements).
+    bool needsEvents = false;
+    // A real keyboard that is absent or cannot be opened still gives a connection, closed,
+    // that the hot-plug watch opens when the keyboard arrives (the window program).
+    bool waitForKeyboard = false;
+};
 
 class Connection {
   public:
-    // Empty, with `problem` set to one line for the user, when no keyboard can be used.
-    // `needsEvents`: the command waits for acknowledgements, so the event interface must open.
-    static std::unique_ptr<Connection> Open(const Options& options, bool needsEvents,
+    // Empty, with `problem` set to one line for the user, when no keyboard can be used. With
+    // waitForKeyboard, a real keyboard that did not open gives a closed connection and `problem`
+    // still says why.
+    static std::unique_ptr<Connection> Open(const ConnectionOptions& options,
                                             const TraceSink& trace, std::string& problem);
     ~Connection();
+
+    // Both interfaces are open (always, for the simulated keyboard).
+    bool IsOpen() const;
+    // Readable when a hot-plug change is pending; -1 when nothing is watched.
+    int WatchDescriptor() const;
 
     ReportProtocol& Protocol() { return *protocol_; }
     Transport& Events() { return *transport_; }
@@ -54,4 +70,4 @@ class Connection {
     std::unique_ptr<ReportProtocol> protocol_;
 };
 
-}  // namespace zentrik::cli
+}  // namespace zentrik

@@ -1,9 +1,9 @@
-#include "ProgramPaths.h"
+#include "connection/ProgramPaths.h"
 
 #include <cstdlib>
 #include <system_error>
 
-namespace zentrik::cli {
+namespace zentrik {
 
 std::filesystem::path ProgramFolder() {
     std::error_code error;
@@ -24,4 +24,4 @@ std::filesystem::path UserDataFolder() {
     return std::filesystem::temp_directory_path() / "zentrik";
 }
 
-}  // namespace zentrik::cli
+}  // namespace zentrik
