@@ -1,0 +1,68 @@
+#include "ui/app/QtPlatform.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+#include <utility>
+
+namespace zentrik::ui {
+
+namespace {
+
+QString ToQString(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void QtPoster::Post(std::function<void()> task) {
+    QMetaObject::invokeMethod(&context_, std::move(task), Qt::QueuedConnection);
+}
+
+void QtDialogs::Message(const std::u16string& text, const std::u16string& caption) {
+    QMessageBox::information(parent_, ToQString(caption), ToQString(text));
+}
+
+Answer QtDialogs::AskOkCancel(const std::u16string& text, const std::u16string& caption) {
+    const auto button =
+        QMessageBox::question(parent_, ToQString(caption), ToQString(text),
+                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    return button == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+void QtShell::Open(const std::u16string& folder, const std::u16string& file) {
+    const QString path =
+        file.empty() ? ToQString(folder) : QDir(ToQString(folder)).filePath(ToQString(file));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        qWarning("cannot open %s", qPrintable(path));
+    }
+}
+
+void QtShell::Start(const std::u16string& program) {
+    const QString path = ToQString(program);
+    if (!QProcess::startDetached(path, {})) {
+        qWarning("cannot start %s", qPrintable(path));
+    }
+}
+
+void QtShell::OpenUrl(const std::string& url) {
+    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url)))) {
+        qWarning("cannot open %s", url.c_str());
+    }
+}
+
+std::optional<Colour> ChooseColour(QWidget* parent) {
+    const QColor colour = QColorDialog::getColor(Qt::black, parent);
+    if (!colour.isValid()) {
+        return std::nullopt;
+    }
+    return Colour{static_cast<std::uint8_t>(colour.red()),
+                  static_cast<std::uint8_t>(colour.green()),
+                  static_cast<std::uint8_t>(colour.blue())};
+}
+
+}  // namespace zentrik::ui

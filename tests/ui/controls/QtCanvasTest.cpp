@@ -1,0 +1,205 @@
+#include "ui/controls/QtCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+
+#include <set>
+#include <utility>
+
+#include "support/TempFolder.h"
+#include "ui/controls/SkinImages.h"
+
+namespace {
+
+using zentrik::Point;
+using zentrik::Rgb;
+using zentrik::testing::TempFolder;
+using zentrik::ui::QtCanvas;
+using zentrik::ui::SkinImages;
+
+constexpr QRgb Background = 0xFF101010;
+constexpr Rgb Paint{0xF0, 0x80, 0x20};
+constexpr QRgb PaintRgb = 0xFFF08020;
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+PixelSet PixelsNot(const QImage& image, QRgb colour) {
+    PixelSet found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != colour) {
+                found.insert({x, y});
+            }
+        }
+    }
+    return found;
+}
+
+PixelSet Rectangle(int left, int top, int right, int bottom) {  // inclusive
+    PixelSet pixels;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            pixels.insert({x, y});
+        }
+    }
+    return pixels;
+}
+
+// A skin folder with a plain background and a picture whose every pixel differs.
+class QtCanvasTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QImage background(60, 40, QImage::Format_RGB32);
+        background.fill(Background);
+        ASSERT_TRUE(background.save(File("main.png")));
+        pattern_ = QImage(10, 8, QImage::Format_RGB32);
+        for (int y = 0; y < pattern_.height(); ++y) {
+            for (int x = 0; x < pattern_.width(); ++x) {
+                pattern_.setPixel(x, y, qRgb(x * 20 + 5, y * 25 + 5, 99));
+            }
+        }
+        ASSERT_TRUE(pattern_.save(File("pattern.png")));
+        ASSERT_TRUE(canvas_.Begin("main.png"));
+    }
+
+    QString File(const char* name) const {
+        return QString::fromStdString((folder_ / name).string());
+    }
+
+    TempFolder folder_;
+    SkinImages skins_;
+    QtCanvas canvas_{skins_, QString::fromStdString(folder_.path().string()) + "/"};
+    QImage pattern_;
+};
+
+TEST_F(QtCanvasTest, FillExcludesRightAndBottom) {
+    canvas_.Fill(5, 6, 9, 8, Paint);
+    canvas_.Fill(20, 20, 20, 30, Paint);  // empty
+    const QImage result = canvas_.Result();
+    EXPECT_EQ(PixelsNot(result, Background), Rectangle(5, 6, 8, 7));
+    EXPECT_EQ(result.pixel(5, 6), PaintRgb);
+}
+
+TEST_F(QtCanvasTest, PolylineCoversExactlyThePixelsOfItsPoints) {
+    struct Case {
+        const char* what;
+        std::vector<Point> points;
+        PixelSet expected;
+    };
+    PixelSet frame = Rectangle(3, 4, 9, 9);
+    for (const auto& inside : Rectangle(4, 5, 8, 8)) {
+        frame.erase(inside);
+    }
+    const Case cases[] = {
+        {"outline 6 x 5 at (3, 4)", {{3, 4}, {3, 9}, {9, 9}, {9, 4}, {3, 4}}, frame},
+        {"down the column", {{12, 2}, {12, 7}}, Rectangle(12, 2, 12, 7)},
+        {"along the row", {{2, 30}, {8, 30}}, Rectangle(2, 30, 8, 30)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(canvas_.Begin("main.png"));
+        canvas_.Polyline(c.points, Paint);
+        const QImage result = canvas_.Result();
+        EXPECT_EQ(PixelsNot(result, Background), c.expected) << c.what;
+        for (const auto& [x, y] : c.expected) {
+            EXPECT_EQ(result.pixel(x, y), PaintRgb) << c.what << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(QtCanvasTest, ImagePartCopiesExactlyTheGivenArea) {
+    struct Case {
+        int sx, sy, w, h, x, y;
+    };
+    const Case cases[] = {
+        {2, 3, 4, 2, 20, 10},  // inner part
+        {0, 0, 10, 8, 1, 1},   // the whole picture
+        {7, 5, 3, 3, 50, 30},  // its bottom-right corner
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(canvas_.Begin("main.png"));
+        if (c.w == pattern_.width() && c.h == pattern_.height()) {
+            canvas_.Image("pattern.png", c.x, c.y);
+        } else {
+            canvas_.ImagePart("pattern.png", c.sx, c.sy, c.w, c.h, c.x, c.y);
+        }
+        const QImage result = canvas_.Result();
+        EXPECT_EQ(PixelsNot(result, Background), Rectangle(c.x, c.y, c.x + c.w - 1, c.y + c.h - 1));
+        for (int j = 0; j < c.h; ++j) {
+            for (int i = 0; i < c.w; ++i) {
+                ASSERT_EQ(result.pixel(c.x + i, c.y + j), pattern_.pixel(c.sx + i, c.sy + j));
+            }
+        }
+    }
+}
+
+// What the file stores replaces the background, whatever its alpha says.
+TEST_F(QtCanvasTest, HalfTransparentPictureIsDrawnOpaque) {
+    QImage translucent(4, 1, QImage::Format_ARGB32);
+    const QRgb stored[] = {qRgba(200, 100, 50, 128), qRgba(10, 220, 30, 1), qRgba(90, 90, 250, 254),
+                           qRgba(255, 255, 255, 0)};
+    for (int x = 0; x < 4; ++x) {
+        translucent.setPixel(x, 0, stored[x]);
+    }
+    ASSERT_TRUE(translucent.save(File("translucent.png")));
+    canvas_.Image("translucent.png", 30, 20);
+    const QImage result = canvas_.Result();
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(result.pixel(30 + x, 20), stored[x] | 0xFF000000) << "pixel " << x;
+    }
+}
+
+TEST_F(QtCanvasTest, MissingPicturesDrawNothingAndAMissingBackgroundNothingAtAll) {
+    canvas_.Image("absent.png", 0, 0);
+    canvas_.ImagePart("absent.png", 0, 0, 5, 5, 0, 0);
+    EXPECT_TRUE(PixelsNot(canvas_.Result(), Background).empty());
+
+    EXPECT_FALSE(canvas_.Begin("absent.png"));
+    canvas_.Fill(0, 0, 10, 10, Paint);
+    canvas_.Image("pattern.png", 0, 0);
+    canvas_.Text(u"x", 0, 0, 12, Paint);
+    canvas_.Polyline({{0, 0}, {5, 5}}, Paint);
+    EXPECT_TRUE(canvas_.Result().isNull());
+}
+
+TEST_F(QtCanvasTest, BitmapIsCutFromTheNumberedBitmap) {
+    const QImage thumb(ZENTRIK_RES_DIR "/141.png");
+    ASSERT_FALSE(thumb.isNull());
+    canvas_.Bitmap(141, 0, 0, thumb.width(), thumb.height(), 7, 9);
+    const QImage result = canvas_.Result();
+    EXPECT_EQ(PixelsNot(result, Background).size(),
+              PixelsNot(result.copy(7, 9, thumb.width(), thumb.height()), Background).size());
+    for (int y = 0; y < thumb.height(); ++y) {
+        for (int x = 0; x < thumb.width(); ++x) {
+            ASSERT_EQ(result.pixel(7 + x, 9 + y), thumb.pixel(x, y) | 0xFF000000);
+        }
+    }
+}
+
+// Arial (here its metric twin) of the given pixel height, its top-left corner at the point.
+TEST_F(QtCanvasTest, TextHangsFromItsTopLeftCorner) {
+    constexpr int X = 10, Y = 8, Height = 20;
+    canvas_.Text(u"H", X, Y, Height, Paint);
+    const PixelSet drawn = PixelsNot(canvas_.Result(), Background);
+    ASSERT_FALSE(drawn.empty());
+
+    QFont twin(QStringLiteral("Liberation Sans"));
+    twin.setPixelSize(Height);
+    const QFontMetrics metrics(twin);
+    const QRect box = metrics.boundingRect(QChar(u'H'));  // relative to the baseline
+    int top = 1000, bottom = -1, left = 1000, right = -1;
+    for (const auto& [x, y] : drawn) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    const int baseline = Y + metrics.ascent();
+    EXPECT_EQ(bottom, baseline - 1);
+    EXPECT_NEAR(top, baseline + box.top(), 1);
+    EXPECT_NEAR(left, X + box.left(), 1);
+    EXPECT_LE(right, X + metrics.horizontalAdvance(QChar(u'H')));
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "ui/controls/SkinImages.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+
+#include <chrono>
+#include <filesystem>
+
+#include "support/TempFolder.h"
+
+namespace {
+
+using zentrik::LanguageId;
+using zentrik::testing::TempFolder;
+using zentrik::ui::SkinCaching;
+using zentrik::ui::SkinFolder;
+using zentrik::ui::SkinImages;
+using zentrik::ui::SkinSubfolder;
+
+QString Path(const std::filesystem::path& file) {
+    return QString::fromStdString(file.string());
+}
+
+// Uncompressed, so that pictures of one size make files of one size.
+void SavePng(const std::filesystem::path& file, QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(Path(file), "PNG", 100));
+}
+
+// A picture replaced on disk is decoded again, whether its time or only its size tells.
+TEST(SkinImages, ReplacedFileShowsAtTheNextUse) {
+    TempFolder folder;
+    const auto file = folder / "skin.png";
+    SavePng(file, {4, 4}, Qt::red);
+    SkinImages skins;
+    EXPECT_EQ(skins.Get(Path(file)).pixel(0, 0), qRgb(255, 0, 0));
+
+    // New content of the same length with a later time.
+    const auto first = std::filesystem::last_write_time(file);
+    const auto length = std::filesystem::file_size(file);
+    SavePng(file, {4, 4}, Qt::green);
+    ASSERT_EQ(std::filesystem::file_size(file), length);
+    std::filesystem::last_write_time(file, first + std::chrono::seconds(2));
+    EXPECT_EQ(skins.Get(Path(file)).pixel(0, 0), qRgb(0, 255, 0));
+
+    // New content of another size with the time put back.
+    const auto second = std::filesystem::last_write_time(file);
+    SavePng(file, {9, 5}, Qt::blue);
+    std::filesystem::last_write_time(file, second);
+    const QImage replaced = skins.Get(Path(file));
+    EXPECT_EQ(replaced.size(), QSize(9, 5));
+    EXPECT_EQ(replaced.pixel(0, 0), qRgb(0, 0, 255));
+}
+
+TEST(SkinImages, KeepsTheDecodedPictureOnlyWhenCaching) {
+    TempFolder folder;
+    const auto file = folder / "skin.png";
+    SavePng(file, {4, 4}, Qt::red);
+    SkinImages kept;
+    EXPECT_EQ(kept.Get(Path(file)).cacheKey(), kept.Get(Path(file)).cacheKey());
+    SkinImages uncached(SkinCaching::DecodeEveryTime);
+    EXPECT_NE(uncached.Get(Path(file)).cacheKey(), uncached.Get(Path(file)).cacheKey());
+}
+
+TEST(SkinImages, MissingOrBrokenFileIsNullUntilAPictureArrives) {
+    TempFolder folder;
+    const auto file = folder / "late.png";
+    const auto broken = folder / "broken.png";
+    {
+        QFile out(Path(broken));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("\x89PNG not really");
+    }
+    SkinImages skins;
+    EXPECT_TRUE(skins.Get(Path(file)).isNull());
+    EXPECT_TRUE(skins.Get(Path(broken)).isNull());
+    EXPECT_TRUE(skins.Get(Path(broken)).isNull());
+
+    SavePng(file, {2, 2}, Qt::white);
+    EXPECT_EQ(skins.Get(Path(file)).pixel(1, 1), qRgb(255, 255, 255));
+}
+
+TEST(SkinImages, NumberedBitmapsComeFromTheProgram) {
+    SkinImages skins;
+    const QImage track = skins.Bitmap(139);
+    ASSERT_FALSE(track.isNull());
+    EXPECT_EQ(track.size(), QSize(220, 17));
+    EXPECT_EQ(track.format(), QImage::Format_RGB32);
+    EXPECT_TRUE(skins.Bitmap(1).isNull());
+}
+
+// The folders are those the build's skin tree has, spelled as on disk.
+TEST(SkinFolder, NamesTheFoldersOfTheSkinTree) {
+    struct Case {
+        LanguageId language;
+        SkinSubfolder sub;
+        const char* file;
+        const char* relative;
+    };
+    const Case cases[] = {
+        {LanguageId::English, SkinSubfolder::None, "main.png", "png/english/main.png"},
+        {LanguageId::Chinese, SkinSubfolder::None, "main.png", "png/chinese/main.png"},
+        {LanguageId::English, SkinSubfolder::Config, "Config.png", "png/english/Config/Config.png"},
+        {LanguageId::Chinese, SkinSubfolder::Custom, "Custom_BK.png",
+         "png/chinese/Custom/Custom_BK.png"},
+        {LanguageId::English, SkinSubfolder::MacroManagement, "Pane.png",
+         "png/english/MacroManagement/Pane.png"},
+    };
+    for (const auto& c : cases) {
+        for (const char* root : {ZENTRIK_BIN_DIR, ZENTRIK_BIN_DIR "/"}) {
+            const QString path = zentrik::ui::SkinPath(SkinFolder(root, c.language, c.sub), c.file);
+            EXPECT_EQ(path, ZENTRIK_BIN_DIR "/" + QString(c.relative));
+            EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+        }
+    }
+}
+
+}  // namespace
