@@ -1,0 +1,315 @@
+#include "ui/app/MainWindowSession.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "base/Text.h"
+#include "config/FirmwareVersion.h"
+#include "config/KeymapFile.h"
+#include "connection/ProgramPaths.h"
+#include "keymap/HostActions.h"
+#include "keymap/KeyRecord.h"
+#include "macro/MacroStore.h"
+#include "mainwin/VkNameTable.h"
+#include "ui/mainwin/CTastrelDlg.h"
+
+namespace zentrik::ui {
+
+namespace {
+
+constexpr int TrayExitCommand = 32772;
+
+// Questions in a run nobody watches (a screenshot) are told on standard error and declined.
+class QuietDialogs final : public Dialogs {
+  public:
+    void Message(const std::u16string& text, const std::u16string&) override {
+        std::cerr << "zentrik: " << Utf8FromUtf16(text) << '\n';
+    }
+    Answer AskOkCancel(const std::u16string& text, const std::u16string&) override {
+        std::cerr << "zentrik: " << Utf8FromUtf16(text) << " (declined)\n";
+        return Answer::Cancel;
+    }
+};
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::filesystem::path FindSkinRoot(const std::filesystem::path& programFolder) {
+    std::error_code error;
+    if (std::filesystem::is_directory(programFolder / "png", error)) {
+        return programFolder;
+    }
+    const auto installed = programFolder.parent_path() / "share" / "zentrik";
+    if (std::filesystem::is_directory(installed / "png", error)) {
+        return installed;
+    }
+    return programFolder;
+}
+
+MainWindowSession::MainWindowSession(SessionOptions options)
+    : options_(std::move(options)), state_(std::make_unique<AppState>()) {}
+
+MainWindowSession::~MainWindowSession() {
+    TearDown();
+}
+
+bool MainWindowSession::KeyboardOpen() const {
+    return connection_ && connection_->IsOpen();
+}
+
+bool MainWindowSession::Start() {
+    state_->languageId = LanguageId::English;
+    const auto programFolder = ProgramFolder();
+    folder_ = ChooseDataFolder(programFolder, options_.dataDir, UserDataFolder());
+    skinRoot_ = FindSkinRoot(programFolder);
+    state_->updaterFirmware = ReadVersionFile(folder_.ShippedFile(VersionFileName));
+
+    activeDialogs_ = &dialogs_;
+    if (options_.screenshot || options_.quitAfterFirstFrame) {
+        quietDialogs_ = std::make_unique<QuietDialogs>();
+        activeDialogs_ = quietDialogs_.get();
+    }
+    const QString skinFolder = SkinFolder(QString::fromStdString(skinRoot_.string()),
+                                          state_->languageId, SkinSubfolder::None);
+    window_ = std::make_unique<CTastrelDlg>(*state_, skins_, skinFolder, *activeDialogs_, shell_,
+                                            folder_.ShippedFile("Zentrik_Update.exe"));
+    dialogs_.SetParent(window_.get());
+    connect(window_.get(), &CTastrelDlg::closeRequested, this, [this] { Exit(0); });
+    if (options_.quitAfterFirstFrame) {
+        connect(window_.get(), &CTastrelDlg::framePainted, this, [] {
+            std::cout.flush();
+            std::_Exit(0);
+        });
+    }
+
+    // The window takes the size of its background picture, once.
+    const QImage background = skins_.Get(SkinPath(skinFolder, "main.png"));
+    window_->setFixedSize(background.isNull() ? QSize(1000, 640) : background.size());
+    if (background.isNull()) {
+        std::cerr << "zentrik: no skins in " << skinRoot_.string() << "/png\n";
+    }
+
+    state_->keyModifiedFlags.fill(0);
+    state_->assign.selectedKey = NoKey;
+    LoadMacroFile();
+    (void)VkNames();
+    OpenKeyboard();
+    AddTrayIcon();
+    state_->assign.pendingKind = 0;
+    state_->assign.pendingFunction.fill(0);
+    state_->assign.currentKeyVk = 0xFF;
+    LoadKeymap();
+
+    const bool tray = tray_ != nullptr;
+    window_->SetHideToTray(tray);
+    if (KeyboardOpen() || !tray || options_.screenshot || options_.quitAfterFirstFrame) {
+        window_->show();
+    }
+    if (!KeyboardOpen() && !tray && !options_.screenshot) {
+        auto* notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"),
+                                       QStringLiteral("No Gaming Keyboard Detected!"),
+                                       QMessageBox::Ok, window_.get());
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->show();
+    }
+    if (options_.screenshot && !KeyboardOpen()) {
+        QTimer::singleShot(0, this, [this] { TakeScreenshot(); });
+    }
+    return true;
+}
+
+void MainWindowSession::LoadMacroFile() {
+    const auto file = folder_.StateFile(MacroFileName);
+    if (zentrik::LoadMacroFile(file, state_->macroStore) == MacroLoad::CreateFailed) {
+        std::cerr << "zentrik: cannot write " << file.string() << '\n';
+    }
+}
+
+void MainWindowSession::OpenKeyboard() {
+    std::string problem;
+    ConnectionOptions connection;
+    connection.simulate = options_.simulate;
+    connection.simulationFile = options_.simulationFile;
+    connection.needsEvents = true;
+    connection.waitForKeyboard = true;
+    connection_ = Connection::Open(connection, {}, problem);
+    if (!connection_) {
+        std::cerr << "zentrik: " << problem << '\n';
+        return;
+    }
+    if (!problem.empty()) {
+        std::cerr << "zentrik: " << problem << '\n';
+    }
+    engine_ =
+        std::make_unique<SyncEngine>(*state_, connection_->Protocol(), acknowledgements_, folder_,
+                                     static_cast<SyncView&>(*this), *activeDialogs_, shell_);
+    reader_ = std::make_unique<EventReader>(
+        connection_->Events(), acknowledgements_, poster_,
+        [this](std::uint8_t code) { OnKeyboardEvent(state_->keyRecords, code, shell_); });
+    window_->Model().AttachEngine(*engine_);
+    if (connection_->IsOpen()) {
+        engine_->StartStartupRead(poster_);
+        reader_->Start();
+    }
+    const int descriptor = connection_->WatchDescriptor();
+    if (descriptor < 0 && !options_.simulate) {
+        // Without udev the window works on, but sees no plugging and unplugging.
+        std::cerr << "zentrik: Cannot register for Wdm2 class device notification\n";
+    }
+    if (descriptor >= 0) {
+        deviceWatch_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+        connect(deviceWatch_.get(), &QSocketNotifier::activated, this,
+                [this] { OnDeviceChange(); });
+    }
+}
+
+void MainWindowSession::AddTrayIcon() {
+    const QIcon icon(QPixmap::fromImage(skins_.Bitmap(155)));
+    window_->setWindowIcon(icon);
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || options_.screenshot ||
+        options_.quitAfterFirstFrame) {
+        return;  // the window stays reachable on the screen instead
+    }
+    tray_ = std::make_unique<QSystemTrayIcon>(icon);
+    tray_->setToolTip(QString::fromStdU16String(WindowTitle));
+    trayMenu_ = std::make_unique<QMenu>();
+    QAction* exit =
+        trayMenu_->addAction(state_->languageId == LanguageId::Chinese ? QStringLiteral("退出")
+                                                                       : QStringLiteral("Exit"));
+    exit->setData(TrayExitCommand);
+    // Exit ends the program without writing keymap.bin.
+    connect(exit, &QAction::triggered, this, [this] { Exit(0); });
+    tray_->setContextMenu(trayMenu_.get());
+    connect(tray_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                OnTrayActivated(static_cast<int>(reason));
+            });
+    tray_->show();
+}
+
+void MainWindowSession::OnTrayActivated(int reason) {
+    if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Trigger) {
+        return;
+    }
+    if (KeyboardOpen()) {
+        ShowWindow();
+    } else {
+        tray_->showMessage(QStringLiteral("Warning"),
+                           QStringLiteral("No Gaming Keyboard Detected!"),
+                           QSystemTrayIcon::Information, 100);
+    }
+}
+
+void MainWindowSession::ShowWindow() {
+    window_->showNormal();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void MainWindowSession::LoadKeymap() {
+    ResetKeyRecords(state_->keyRecords);
+    state_->reloadKeyRecordsOnly = false;
+    const auto file = folder_.StateFile(KeymapFileName);
+    if (LoadKeymapFile(file, state_->image, state_->keyRecords, state_->reloadKeyRecordsOnly) ==
+        KeymapLoad::CreateFailed) {
+        StateFileUnwritable(file);
+    }
+    RestoreLayoutVks(state_->keyRecords);
+    TakeSnapshot(*state_);
+    SaveKeyRecords(*state_);
+}
+
+void MainWindowSession::OnDeviceChange() {
+    if (!connection_ || !engine_ || !reader_) {
+        return;
+    }
+    (void)connection_->Watch(*engine_, *reader_);
+}
+
+void MainWindowSession::SetSliderPositions(std::uint8_t brightness, std::uint8_t speed,
+                                           std::uint8_t reportRate) {
+    window_->Model().SetSliderPositions(brightness, speed, reportRate);
+}
+
+void MainWindowSession::Repaint() {
+    window_->Model().Repaint();
+    if (!readFinished_) {
+        readFinished_ = true;
+        ReadFinished();
+    }
+}
+
+void MainWindowSession::StartupReadFailed() {
+    window_->Model().StartupReadFailed();
+    if (!readFinished_) {
+        readFinished_ = true;
+        ReadFinished();
+    }
+}
+
+void MainWindowSession::StateFileUnwritable(const std::filesystem::path& file) {
+    window_->Model().StateFileUnwritable(file);
+}
+
+void MainWindowSession::ReadFinished() {
+    if (options_.printMemory) {
+        std::cout << "resident memory after the start-up read: " << ResidentKilobytes() << " kB\n"
+                  << std::flush;
+    }
+    if (options_.screenshot) {
+        QTimer::singleShot(0, this, [this] { TakeScreenshot(); });
+    }
+}
+
+void MainWindowSession::TakeScreenshot() {
+    const QImage frame = window_->Render();
+    const bool saved = !frame.isNull() && frame.save(*options_.screenshot, "PNG");
+    if (!saved) {
+        std::cerr << "zentrik: cannot write " << options_.screenshot->toStdString() << '\n';
+    }
+    Exit(saved ? 0 : 1);
+}
+
+void MainWindowSession::Exit(int status) {
+    TearDown();
+    emit finished(status);
+}
+
+void MainWindowSession::TearDown() {
+    if (tornDown_) {
+        return;
+    }
+    tornDown_ = true;
+    if (tray_) {
+        tray_->hide();
+    }
+    deviceWatch_.reset();
+    if (reader_) {
+        reader_->Stop();
+    }
+    if (engine_) {
+        engine_->WaitForStartupRead();
+    }
+    if (window_) {
+        window_->hide();
+    }
+}
+
+}  // namespace zentrik::ui

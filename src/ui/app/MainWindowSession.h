@@ -1,0 +1,105 @@
+#pragma once
+// One run of the window program: its files, the keyboard and its two workers, the main window,
+// the tray icon and the hot-plug watch, started in the window's order and torn down at the end.
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/AppState.h"
+#include "config/DataFolder.h"
+#include "connection/KeyboardConnection.h"
+#include "link/Acknowledgement.h"
+#include "link/EventReader.h"
+#include "link/SyncEngine.h"
+#include "ui/app/QtPlatform.h"
+#include "ui/controls/SkinImages.h"
+
+class QMenu;
+class QSocketNotifier;
+class QSystemTrayIcon;
+
+namespace zentrik::ui {
+
+class CTastrelDlg;
+
+struct SessionOptions {
+    bool simulate = false;
+    std::optional<std::filesystem::path> simulationFile;
+    std::optional<std::filesystem::path> dataDir;
+    // Save a picture of the window once the keyboard's settings are read, then end.
+    std::optional<QString> screenshot;
+    // End as soon as the window has painted its first frame (for start-up timing).
+    bool quitAfterFirstFrame = false;
+    // With --screenshot: print the resident memory when the settings have been read.
+    bool printMemory = false;
+};
+
+// Where the skins are: png/ beside the program, or the installed share folder.
+std::filesystem::path FindSkinRoot(const std::filesystem::path& programFolder);
+
+class MainWindowSession final : public QObject, private SyncView {
+    Q_OBJECT
+
+  public:
+    explicit MainWindowSession(SessionOptions options);
+    ~MainWindowSession() override;
+
+    // Builds and shows everything. False (with a message on standard error) when the program
+    // cannot run at all.
+    bool Start();
+    // A later copy of the program asked this one to show itself.
+    void ShowWindow();
+
+    CTastrelDlg& Window() { return *window_; }
+    AppState& State() { return *state_; }
+    bool KeyboardOpen() const;
+
+  signals:
+    // The session is over; the argument is the program's exit status.
+    void finished(int status);
+
+  private:
+    // SyncView: the engine's reports reach the window's model through here.
+    void SetSliderPositions(std::uint8_t brightness, std::uint8_t speed,
+                            std::uint8_t reportRate) override;
+    void Repaint() override;
+    void StartupReadFailed() override;
+    void StateFileUnwritable(const std::filesystem::path& file) override;
+
+    void LoadMacroFile();
+    void OpenKeyboard();
+    void AddTrayIcon();
+    void LoadKeymap();
+    void OnDeviceChange();
+    void OnTrayActivated(int reason);
+    void ReadFinished();
+    void TakeScreenshot();
+    void Exit(int status);
+    void TearDown();
+
+    SessionOptions options_;
+    std::unique_ptr<AppState> state_;
+    DataFolder folder_;
+    std::filesystem::path skinRoot_;
+    SkinImages skins_;
+    QtPoster poster_;
+    QtDialogs dialogs_;
+    QtShell shell_;
+    std::unique_ptr<Dialogs> quietDialogs_;  // answers nothing in a screenshot run
+    Dialogs* activeDialogs_ = &dialogs_;
+    std::unique_ptr<CTastrelDlg> window_;
+    std::unique_ptr<Connection> connection_;
+    AcknowledgementSignal acknowledgements_;
+    std::unique_ptr<SyncEngine> engine_;
+    std::unique_ptr<EventReader> reader_;
+    std::unique_ptr<QSocketNotifier> deviceWatch_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    std::unique_ptr<QMenu> trayMenu_;
+    bool readFinished_ = false;
+    bool tornDown_ = false;
+};
+
+}  // namespace zentrik::ui

@@ -1,0 +1,101 @@
+// zentrik: the keyboard's configuration window.
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ui/app/MainWindowSession.h"
+#include "ui/app/SingleInstance.h"
+#include "ui/controls/Resources.h"
+
+namespace {
+
+const char* const Usage =
+    "usage: zentrik [--simulate[=FILE]] [--data-dir DIR] [--screenshot FILE]\n"
+    "  --simulate[=FILE]  use the simulated keyboard (its memory kept in FILE)\n"
+    "  --data-dir DIR     keep keymap.bin, MacroDefine.bin and profiles in DIR\n"
+    "  --screenshot FILE  save the window as a PNG once the keyboard is read, then end\n";
+
+// Takes "--name=value" or "--name value"; false when the option is not `name`.
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+               std::string& value, bool& missing) {
+    const std::string& arg = args[i];
+    if (arg.starts_with(name + "=")) {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    if (arg == name) {
+        if (i + 1 >= args.size()) {
+            missing = true;
+            return true;
+        }
+        value = args[++i];
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zentrik"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    zentrik::ui::InitResources();
+
+    zentrik::ui::SessionOptions options;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        bool missing = false;
+        if (args[i] == "--help" || args[i] == "-h") {
+            std::cout << Usage;
+            return 0;
+        } else if (args[i] == "--simulate") {
+            options.simulate = true;
+        } else if (args[i].starts_with("--simulate=")) {
+            options.simulate = true;
+            options.simulationFile = args[i].substr(11);
+        } else if (TakeValue(args, i, "--data-dir", value, missing)) {
+            options.dataDir = value;
+        } else if (TakeValue(args, i, "--screenshot", value, missing)) {
+            options.screenshot = QString::fromStdString(value);
+        } else if (args[i] == "--quit-after-first-frame") {
+            options.quitAfterFirstFrame = true;
+        } else if (args[i] == "--print-memory") {
+            options.printMemory = true;
+        } else {
+            std::cerr << "zentrik: unknown option " << args[i] << '\n' << Usage;
+            return 2;
+        }
+        if (missing || (value.empty() && args[i].starts_with("--") && args[i].find('=') != 0 &&
+                        (args[i] == "--data-dir" || args[i] == "--screenshot"))) {
+            std::cerr << "zentrik: " << args[i] << " needs a value\n" << Usage;
+            return 2;
+        }
+    }
+
+    // One copy at a time; a picture-taking run is not a copy the user works with.
+    const bool interactive = !options.screenshot && !options.quitAfterFirstFrame;
+    // The lock lives in the user's own runtime folder, so that two users each run their copy.
+    zentrik::ui::SingleInstance instance(
+        QString::fromStdU16String(zentrik::ui::ProgramInstanceName),
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    if (interactive && !instance.TryBecomeFirst()) {
+        instance.AskFirstToShow();
+        return 0;
+    }
+
+    zentrik::ui::MainWindowSession session(options);
+    QObject::connect(&instance, &zentrik::ui::SingleInstance::showRequested, &session,
+                     [&session] { session.ShowWindow(); });
+    QObject::connect(&session, &zentrik::ui::MainWindowSession::finished, &application,
+                     [](int status) { QApplication::exit(status); });
+    if (!session.Start()) {
+        return 1;
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,173 @@
+#include "ui/mainwin/CTastrelDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "ui/app/QtPlatform.h"
+#include "ui/controls/QtCanvas.h"
+
+namespace zentrik::ui {
+
+namespace {
+
+constexpr std::array<int, 3> SliderIds{SpeedSliderId, BrightnessSliderId, ReportRateSliderId};
+
+}  // namespace
+
+CTastrelDlg::CTastrelDlg(AppState& state, SkinImages& skins, QString skinFolder, Dialogs& dialogs,
+                         Shell& shell, std::filesystem::path updater)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      model_(state, *this, dialogs, shell, std::move(updater)),
+      skins_(skins),
+      skinFolder_(std::move(skinFolder)) {
+    setWindowTitle(QString::fromStdU16String(WindowTitle));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    for (std::size_t i = 0; i < SliderIds.size(); ++i) {
+        sliders_[i] = new CBitSlider(this, *this, SliderIds[i]);
+    }
+    PlaceSliders();
+}
+
+QImage CTastrelDlg::Render() {
+    QtCanvas canvas(skins_, skinFolder_);
+    if (!canvas.Begin("main.png")) {
+        return {};
+    }
+    model_.Paint(canvas);
+    return canvas.Result();
+}
+
+void CTastrelDlg::paintEvent(QPaintEvent*) {
+    const QImage frame = Render();
+    QPainter painter(this);
+    if (frame.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+    } else {
+        painter.drawImage(0, 0, frame);
+    }
+    painter.end();
+    PlaceSliders();
+    emit framePainted();
+}
+
+void CTastrelDlg::PlaceSliders() {
+    for (std::size_t i = 0; i < SliderIds.size(); ++i) {
+        const auto& place = model_.SliderPlacement(SliderIds[i]);
+        const QRect wanted(place.left, place.top, place.width, place.height);
+        if (sliders_[i]->geometry() != wanted) {
+            sliders_[i]->setGeometry(wanted);
+        }
+        if (sliders_[i]->isVisibleTo(this) != place.visible) {
+            sliders_[i]->setVisible(place.visible);
+        }
+    }
+}
+
+void CTastrelDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        model_.LeftButtonDown(at.x(), at.y());
+    }
+}
+
+void CTastrelDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        model_.LeftButtonUp(at.x(), at.y());
+    }
+}
+
+void CTastrelDlg::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    model_.MouseMove(at.x(), at.y(), (event->buttons() & Qt::LeftButton) != 0);
+}
+
+void CTastrelDlg::keyPressEvent(QKeyEvent* event) {
+    // Enter, Esc and F1 do nothing here: the window is closed and helped only by its buttons.
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_F1:
+            event->accept();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void CTastrelDlg::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    model_.FocusLost();
+}
+
+void CTastrelDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // The window has no frame, so its window menu opens on a right click.
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("About Tastrel(&A)..."), this, &CTastrelDlg::ShowAbout);
+    menu.exec(event->globalPos());
+}
+
+void CTastrelDlg::ShowAbout() {
+    QDialog about(this);
+    about.setWindowTitle(QStringLiteral("About Tastrel"));
+    auto* layout = new QVBoxLayout(&about);
+    layout->addWidget(new QLabel(QStringLiteral("Tastrel, Version 1.0"), &about));
+    layout->addWidget(new QLabel(QString::fromStdU16String(WindowTitle), &about));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
+    connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+    layout->addWidget(buttons);
+    about.exec();
+}
+
+void CTastrelDlg::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    // Closed from outside (the desktop's own close): the same as the close button.
+    event->ignore();
+    closing_ = true;
+    model_.Close();
+}
+
+void CTastrelDlg::HideWindow() {
+    if (hideToTray_) {
+        hide();
+    } else {
+        showMinimized();
+    }
+}
+
+void CTastrelDlg::StartWindowDrag() {
+    if (QWindow* window = windowHandle()) {
+        window->startSystemMove();
+    }
+}
+
+void CTastrelDlg::SetWaitCursor(bool wait) {
+    if (wait) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+std::optional<Colour> CTastrelDlg::ChooseColour() {
+    return ui::ChooseColour(this);
+}
+
+}  // namespace zentrik::ui

@@ -1,0 +1,75 @@
+#pragma once
+// The main window's view: a frameless window that paints the model's drawing in one go, forwards
+// the mouse to the model and keeps the three slider widgets where the model places them.
+
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <optional>
+
+#include "app/AppState.h"
+#include "app/Platform.h"
+#include "mainwin/MainWindowModel.h"
+#include "ui/controls/CBitSlider.h"
+#include "ui/controls/SkinImages.h"
+
+namespace zentrik::ui {
+
+inline constexpr char16_t WindowTitle[] = u"Velmora Zentrik Gaming Keyboard";
+
+class CTastrelDlg final : public QWidget, public MainWindowHost, public SliderInput {
+    Q_OBJECT
+
+  public:
+    CTastrelDlg(AppState& state, SkinImages& skins, QString skinFolder, Dialogs& dialogs,
+                Shell& shell, std::filesystem::path updater);
+
+    MainWindowModel& Model() { return model_; }
+    // The whole window as the next paint draws it; a null image without main.png.
+    QImage Render();
+    // Where no tray exists, the window minimises instead of hiding.
+    void SetHideToTray(bool tray) { hideToTray_ = tray; }
+
+    // MainWindowHost.
+    void Repaint() override { update(); }
+    void HideWindow() override;
+    void CloseWindow() override {
+        closing_ = true;
+        emit closeRequested();
+    }
+    void StartWindowDrag() override;
+    void SetWaitCursor(bool wait) override;
+    std::optional<Colour> ChooseColour() override;
+
+    // SliderInput.
+    void SliderPress(int id, int x) override { model_.SliderPress(id, x); }
+    void SliderDrag(int id, int x) override { model_.SliderDrag(id, x); }
+
+  signals:
+    // The close button: keymap.bin is written, the program ends.
+    void closeRequested();
+    void framePainted();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void PlaceSliders();
+    void ShowAbout();
+
+    MainWindowModel model_;
+    SkinImages& skins_;
+    QString skinFolder_;
+    std::array<CBitSlider*, 3> sliders_{};
+    bool hideToTray_ = true;
+    bool closing_ = false;
+};
+
+}  // namespace zentrik::ui

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AppState.h"
+#include "keymap/KeyRecord.h"
+#include "support/FakePlatform.h"
+#include "support/TempFolder.h"
+#include "ui/controls/CBitSlider.h"
+#include "ui/controls/Resources.h"
+#include "ui/mainwin/CTastrelDlg.h"
+
+namespace zentrik {
+namespace {
+
+using testing::FakeDialogs;
+using testing::FakeShell;
+
+const std::filesystem::path BinDir = ZENTRIK_BIN_DIR;
+
+QString SkinFolderOfBuild() {
+    return ui::SkinFolder(QString::fromStdString(BinDir.string()), LanguageId::English,
+                          ui::SkinSubfolder::None);
+}
+
+QImage Skin(const char* file) {
+    return ui::DecodeOpaque(SkinFolderOfBuild() + QString::fromLatin1(file));
+}
+
+// The area a lit key copies from kb_hl.png, in picture coordinates.
+QRect KeyArea(int key) {
+    const auto& r = KeyLayout[static_cast<std::size_t>(key)].keyRect;
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+class MainWindowViewTest : public ::testing::Test {
+  protected:
+    MainWindowViewTest() {
+        ui::InitResources();
+        ResetKeyRecords(state->keyRecords);
+        state->image.lightEffect = 3;
+        state->image.responseTime = 5;
+        state->assign.selectedKey = NoKey;
+        window.resize(1000, 640);
+    }
+
+    // Each pixel of the keyboard picture must come from kb_hl.png inside `lit` and from
+    // kb_BK.png elsewhere; `lit` is in picture coordinates, right and bottom exclusive.
+    void ExpectPicture(const QImage& frame, const std::vector<QRect>& lit) {
+        const QImage plain = Skin("kb_BK.png");
+        const QImage bright = Skin("kb_hl.png");
+        ASSERT_FALSE(plain.isNull());
+        int wrong = 0;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                const bool on = std::any_of(lit.begin(), lit.end(),
+                                            [&](const QRect& r) { return r.contains(x, y); });
+                const QRgb expected = on ? bright.pixel(x, y) : plain.pixel(x, y);
+                if (frame.pixel(x + KeyboardOrigin.x, y + KeyboardOrigin.y) != expected &&
+                    ++wrong <= 3) {
+                    ADD_FAILURE() << "picture pixel " << x << "," << y
+                                  << (on ? " should be lit" : " should be plain");
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    ui::CBitSlider* SliderWidget(int id) {
+        for (auto* slider : window.findChildren<ui::CBitSlider*>()) {
+            if (slider->Id() == id) {
+                return slider;
+            }
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    ui::SkinImages skins;
+    FakeDialogs dialogs;
+    FakeShell shell;
+    ui::CTastrelDlg window{*state, skins, SkinFolderOfBuild(), dialogs, shell, "updater"};
+};
+
+TEST_F(MainWindowViewTest, RendersFromTheGeneratedSkinsWithThePlainPicture) {
+    const QImage frame = window.Render();
+    ASSERT_EQ(frame.size(), QSize(1000, 640));
+    ExpectPicture(frame, {});
+    // The logo is copied opaque at its place.
+    const QImage logo = Skin("logo.png");
+    EXPECT_EQ(frame.copy(19, 35, logo.width(), logo.height()), logo);
+}
+
+TEST_F(MainWindowViewTest, HoveredAndModifiedKeysAreLitExactlyAtTheirRectangles) {
+    const int a = 63;
+    const auto& rect = KeyLayout[a].keyRect;
+    window.Model().MouseMove(rect.left + KeyboardOrigin.x + 3, rect.top + KeyboardOrigin.y + 3,
+                             false);
+    ASSERT_EQ(state->assign.selectedKey, a);
+    state->keyModifiedFlags[5] = 1;
+    state->keyModifiedFlags[EnterKeyIndex] = 1;
+    state->keyModifiedFlags[WinKeyIndex] = 1;  // never drawn lit
+    const auto& enter = KeyLayout[EnterKeyIndex].keyRect;
+    ExpectPicture(window.Render(), {KeyArea(a), KeyArea(5), QRect(enter.left, enter.top, 41, 26),
+                                    QRect(enter.left + 7, enter.top + 26, 34, 28)});
+}
+
+TEST_F(MainWindowViewTest, SliderJumpsToTheClickAndIgnoresTheWheel) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.repaint();
+    auto* report = SliderWidget(ReportRateSliderId);
+    ASSERT_NE(report, nullptr);
+    const auto& place = window.Model().SliderPlacement(ReportRateSliderId);
+    EXPECT_EQ(report->geometry(), QRect(place.left, place.top, place.width, place.height));
+
+    // 0..3 over a 205-pixel channel that starts 13 pixels in: 2.49 stays 2, 2.5 goes up.
+    struct Case {
+        int channelX;
+        int position;
+    };
+    for (const auto& c : {Case{154, 2}, Case{171, 3}, Case{170, 2}, Case{0, 0}, Case{205, 3}}) {
+        QTest::mouseClick(report, Qt::LeftButton, {}, QPoint(SliderChannelLeft + c.channelX, 8));
+        EXPECT_EQ(window.Model().Slider(ReportRateSliderId).position, c.position) << c.channelX;
+        EXPECT_EQ(state->image.reportRate, c.position);
+    }
+
+    QWheelEvent wheel(QPointF(100, 8), report->mapToGlobal(QPointF(100, 8)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(report, &wheel);
+    EXPECT_EQ(state->image.reportRate, 3);
+
+    // Enter and Esc do not close the window.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_TRUE(window.isVisible());
+}
+
+// The program itself, offscreen: a picture of the window after the start-up read, and a key
+// changed from the command line lit in the next picture.
+TEST(WindowProgram, ScreenshotShowsAKeyChangedFromTheCommandLine) {
+    testing::TempFolder folder;
+    const auto sim = (folder / "keyboard.bin").string();
+    const auto data = (folder / "data").string();
+    const auto shoot = [&](const std::string& file) {
+        const std::string command = "QT_QPA_PLATFORM=offscreen '" + (BinDir / "zentrik").string() +
+                                    "' --simulate='" + sim + "' --data-dir '" + data +
+                                    "' --screenshot '" + (folder / file).string() + "' 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return QImage(QString::fromStdString((folder / file).string()));
+    };
+    const QImage before = shoot("before.png");
+    ASSERT_EQ(before.size(), QSize(1000, 640));
+
+    const std::string map = "'" + (BinDir / "zentrikctl").string() + "' --simulate='" + sim +
+                            "' --data-dir '" + data + "' map A single B >/dev/null";
+    ASSERT_EQ(std::system(map.c_str()), 0);
+    const QImage after = shoot("after.png");
+    ASSERT_EQ(after.size(), QSize(1000, 640));
+
+    const QRect a = KeyArea(63).translated(KeyboardOrigin.x, KeyboardOrigin.y);
+    const QImage bright = Skin("kb_hl.png");
+    EXPECT_NE(before.copy(a), after.copy(a));
+    EXPECT_EQ(after.copy(a).convertToFormat(QImage::Format_RGB32),
+              bright.copy(KeyArea(63)).convertToFormat(QImage::Format_RGB32));
+    const QRect s = KeyArea(64).translated(KeyboardOrigin.x, KeyboardOrigin.y);
+    EXPECT_EQ(before.copy(s), after.copy(s));  // its neighbour is untouched
+}
+
+}  // namespace
+}  // namespace zentrik
