@@ -9,7 +9,6 @@
 #include <string>
 
 #include "Cli.h"
-#include "connection/KeyboardConnection.h"
 #include "DesktopShell.h"
 #include "MacroCommand.h"
 #include "MapCommand.h"
@@ -18,6 +17,7 @@
 #include "app/Platform.h"
 #include "app/TaskQueue.h"
 #include "config/DataFolder.h"
+#include "connection/KeyboardConnection.h"
 #include "link/Acknowledgement.h"
 #include "link/EventReader.h"
 #include "link/SyncEngine.h"
