@@ -6,9 +6,8 @@
 #include "MapCommand.h"
 #include "Settings.h"
 #include "base/Text.h"
-#include "keymap/KeyRecord.h"
+#include "macro/MacroBindings.h"
 #include "macro/MacroEvents.h"
-#include "mainwin/KeyLayout.h"
 #include "mainwin/VkNameTable.h"
 
 namespace zentrik::cli {
@@ -117,19 +116,11 @@ std::vector<std::string> DescribeMacros(const MacroTable& store) {
 std::vector<std::string> ShiftedBindings(const ConfigImage& image, const MacroTable& before,
                                          std::size_t removed) {
     std::vector<std::string> warnings;
-    const auto count = NamedMacroCount(before);
-    for (int key = 0; key < KeyCount; ++key) {
-        const auto& entry = KeyMapEntryOf(image, key);
-        if (entry.entryType != static_cast<std::uint8_t>(EntryType::MacroPlay) ||
-            entry.code2 < removed || entry.code2 >= count) {
-            continue;
-        }
-        const std::size_t number = entry.code2;
-        std::string now = number + 1 < count ? "\"" + MacroNameText(before[number + 1]) + "\""
-                                             : "no macro of the list";
-        warnings.push_back("key " + Utf8FromUtf16(KeyLayout[static_cast<std::size_t>(key)].label) +
-                           " is bound to macro " + std::to_string(number) + ", which is now " +
-                           now);
+    for (const auto& key : KeysRenumberedByRemoval(image, before, removed)) {
+        const std::string now =
+            key.nowPlays ? "\"" + Utf8FromUtf16(*key.nowPlays) + "\"" : "no macro of the list";
+        warnings.push_back("key " + Utf8FromUtf16(key.label) + " is bound to macro " +
+                           std::to_string(key.macroNumber) + ", which is now " + now);
     }
     return warnings;
 }

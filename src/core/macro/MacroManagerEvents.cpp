@@ -1,0 +1,209 @@
+// The macro manager's event list: keys from the hook, the context menu's commands and the pause
+// edit. Each change is written into the selected macro's record at once, and the list is refilled
+// from the events, so the two never disagree.
+
+#include <algorithm>
+
+#include "macro/MacroManagerModel.h"
+
+namespace zentrik {
+
+namespace {
+
+// Room for a press and its release in the short form.
+constexpr std::size_t ClickBytes = 4;
+
+}  // namespace
+
+void MacroManagerModel::EventLineSelected(std::optional<std::size_t> line) {
+    recorder.selectedLine = line && *line < recorder.lines.size() ? line : std::nullopt;
+}
+
+void MacroManagerModel::EventDelayEdited(std::size_t line, int milliseconds) {
+    if (!selectedMacro) {
+        return;
+    }
+    const auto delay = static_cast<std::uint16_t>(std::clamp(milliseconds, 2, 60000));
+    const MacroEdit edit = recorder.lists.SetDelayAtLine(line, delay);
+    recorder.CancelInsert();
+    StoreWorkLists();
+    ReloadSelected();  // the edited line shows what the events hold
+    if (edit == MacroEdit::NoRoom) {
+        TellMacroFull();
+    }
+}
+
+void MacroManagerModel::HookKey(std::uint8_t vk, KeyMotion motion, std::int64_t timeMicroseconds) {
+    switch (recorder.Key(vk, motion, timeMicroseconds, delayOption)) {
+        case KeyOutcome::NotCapturing:
+            return;
+        case KeyOutcome::RecordingLimit:
+            host_.RedrawArea(AreaRecord);
+            break;
+        case KeyOutcome::NoRoom:
+            TellMacroFull();
+            break;
+        default:
+            break;
+    }
+    PushEventRows();
+}
+
+void MacroManagerModel::StoreWorkLists() {
+    if (!selectedMacro) {
+        return;
+    }
+    const std::size_t k = *selectedMacro;
+    recorder.lists.StoreWorkLists(state_.macroDraft[k], macroNames[k], loopOption, loopText,
+                                  delayOption);
+}
+
+void MacroManagerModel::RightButtonDown(int x, int y) {
+    const auto& list = EventListPlacement;
+    if (x < list.x || x >= list.x + list.width || y < list.y || y >= list.y + list.height) {
+        return;
+    }
+    if (const auto command = host_.ShowContextMenu(ContextMenu())) {
+        RunMenuCommand(*command);
+    }
+}
+
+void MacroManagerModel::RunMenuCommand(int command) {
+    // Every command works on a line of the selected macro.
+    if (!selectedMacro || !recorder.selectedLine) {
+        return;
+    }
+    const std::size_t s = *recorder.selectedLine;
+    switch (command) {
+        case MenuInsertBefore:
+            InsertBefore(s);
+            break;
+        case MenuInsertAfter:
+            InsertAfter(s);
+            break;
+        case MenuInsertDelay:
+            InsertDelay(s);
+            break;
+        case MenuLeftDown:
+            InsertMouse(MouseLeftCode, MouseInsert::Down, s);
+            break;
+        case MenuLeftUp:
+            InsertMouse(MouseLeftCode, MouseInsert::Up, s);
+            break;
+        case MenuLeftClick:
+            InsertMouse(MouseLeftCode, MouseInsert::Click, s);
+            break;
+        case MenuRightDown:
+            InsertMouse(MouseRightCode, MouseInsert::Down, s);
+            break;
+        case MenuRightUp:
+            InsertMouse(MouseRightCode, MouseInsert::Up, s);
+            break;
+        case MenuRightClick:
+            InsertMouse(MouseRightCode, MouseInsert::Click, s);
+            break;
+        case MenuMiddleDown:
+            InsertMouse(MouseMiddleCode, MouseInsert::Down, s);
+            break;
+        case MenuMiddleUp:
+            InsertMouse(MouseMiddleCode, MouseInsert::Up, s);
+            break;
+        case MenuMiddleClick:
+            InsertMouse(MouseMiddleCode, MouseInsert::Click, s);
+            break;
+        case MenuDeleteLine:
+            DeleteLine(s);
+            break;
+        default:
+            break;
+    }
+}
+
+// Insert mode starts at the first line of the event that line s belongs to: its delay line when
+// s is the key line after one.
+void MacroManagerModel::InsertBefore(std::size_t s) {
+    recorder.BeginInsert(s > 0 && recorder.IsDelayLine(s - 1) ? s - 1 : s);
+}
+
+// Insert mode starts at the line after the event that line s belongs to.
+void MacroManagerModel::InsertAfter(std::size_t s) {
+    if (s + 1 == recorder.lines.size()) {
+        recorder.BeginInsert(s + 1);
+    } else if (recorder.IsDelayLine(s)) {
+        recorder.BeginInsert(s + 2);
+    } else {
+        recorder.BeginInsert(s + 1);
+    }
+}
+
+void MacroManagerModel::InsertDelay(std::size_t s) {
+    if (s + 1 >= recorder.lines.size()) {
+        return;
+    }
+    if (recorder.IsDelayLine(s)) {
+        Message(u"Please edit current delay\n", u"请编辑当前延时\n");
+        return;
+    }
+    recorder.lists.SetDelayAtLine(s + 1, 50);  // the event after the key line waits 50 ms
+    recorder.CancelInsert();
+    StoreWorkLists();
+    ReloadSelected();
+}
+
+void MacroManagerModel::InsertMouse(std::uint8_t code, MouseInsert kind, std::size_t s) {
+    auto& lists = recorder.lists;
+    // A click goes in whole or not at all.
+    if (kind == MouseInsert::Click && lists.Walk().end + ClickBytes > MacroEventBytes) {
+        TellMacroFull();
+        return;
+    }
+    const std::size_t downLine = recorder.IsDelayLine(s) ? s + 2 : s + 1;
+    const MacroEdit edit = lists.InsertEventAfterLine(
+        s, kind == MouseInsert::Up ? MacroReleaseFlag : MacroPressFlag, code);
+    recorder.CancelInsert();
+    StoreWorkLists();
+    if (edit == MacroEdit::Applied && kind == MouseInsert::Click) {
+        lists.InsertEventAfterLine(downLine, MacroReleaseFlag, code);
+        StoreWorkLists();
+    }
+    recorder.Relist();  // the selected line stays: everything went in after it
+    PushEventRows();
+    if (edit == MacroEdit::NoRoom) {
+        TellMacroFull();
+    }
+}
+
+void MacroManagerModel::DeleteLine(std::size_t s) {
+    recorder.lists.DeleteAtLine(s);
+    recorder.CancelInsert();
+    StoreWorkLists();
+    ReloadSelected();
+}
+
+void MacroManagerModel::ReloadSelected() {
+    if (selectedMacro) {
+        recorder.Load(state_.macroDraft[*selectedMacro]);
+    }
+    PushEventRows();
+}
+
+std::vector<MacroListRow> MacroManagerModel::EventRows() const {
+    std::vector<MacroListRow> rows;
+    for (const auto& line : recorder.lines) {
+        const MacroListIcon icon = line.ends_with(u" dn")   ? MacroListIcon::Press
+                                   : line.ends_with(u" up") ? MacroListIcon::Release
+                                                            : MacroListIcon::Delay;
+        rows.push_back({line, icon});
+    }
+    return rows;
+}
+
+void MacroManagerModel::PushEventRows() {
+    host_.SetEventRows(EventRows(), recorder.selectedLine);
+}
+
+void MacroManagerModel::TellMacroFull() {
+    Message(u"The macro is full: no more events fit into it.", u"宏已满，无法再添加事件。");
+}
+
+}  // namespace zentrik

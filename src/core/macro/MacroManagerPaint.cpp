@@ -1,0 +1,122 @@
+// The macro manager's painter and the texts of its context menu.
+
+#include "macro/MacroManagerModel.h"
+
+namespace zentrik {
+
+namespace {
+
+struct Caption {
+    int area;
+    std::u16string_view english, chinese;
+    int x, chineseX, y;
+};
+
+constexpr Caption ButtonCaptions[] = {
+    {MacroManagerModel::AreaNew, u"New", u"新建", 35, 35, 372},
+    {MacroManagerModel::AreaDelete, u"Delete", u"删除", 92, 95, 372},
+    {MacroManagerModel::AreaOk, u"OK", u"确定", 300, 300, 404},
+    {MacroManagerModel::AreaCancel, u"Cancel", u"取消", 352, 352, 404},
+};
+
+}  // namespace
+
+void MacroManagerModel::Text(Canvas& canvas, std::u16string_view english,
+                             std::u16string_view chinese, int x, int y, int height) {
+    canvas.Text(Chinese() ? chinese : english, x, y, height, White);
+}
+
+void MacroManagerModel::Paint(Canvas& canvas) {
+    const bool chinese = Chinese();
+    Text(canvas, u"Macro Manager", u"宏管理器", 16, 9, 18);
+    Text(canvas, u"Select Macro", u"选择宏", 39, 60);
+    Text(canvas, u"Keystrobe Sequence", u"按键序列", 151, 60);
+    Text(canvas, u"Options", u"选项", 311, 60);
+
+    const auto& record = hotAreas[AreaRecord];
+    canvas.Image(record.Image(), record.left, record.top);
+    const bool on = recorder.recordButtonOn;
+    Text(canvas, on ? u"Stop Recording" : u"Start Recording", on ? u"停止录制" : u"开始录制",
+         chinese ? 310 : 291, 103);
+    if (chinese) {
+        canvas.Text(u"记录按键动作", 290, 168, 15, White);
+        canvas.Text(u"间的延迟", 290, 184, 15, White);
+    } else {
+        canvas.Text(u"Record Delay", 290, 153, 15, White);
+        canvas.Text(u"between", 290, 168, 15, White);
+        canvas.Text(u"keystrokes", 290, 183, 15, White);
+    }
+
+    const auto& loopTick = hotAreas[AreaLoopTick];
+    canvas.Image(loopOption ? loopTick.overImage : loopTick.normalImage, loopTick.left,
+                 loopTick.top);
+    Text(canvas, u"Number of Loops", u"循环次数", 295, 300);
+
+    for (const auto& caption : ButtonCaptions) {
+        const auto& button = hotAreas[static_cast<std::size_t>(caption.area)];
+        canvas.Image(button.Image(), button.left, button.top);
+        Text(canvas, caption.english, caption.chinese, chinese ? caption.chineseX : caption.x,
+             caption.y);
+    }
+
+    const auto& delayTick = hotAreas[AreaDelayTick];
+    canvas.Image(delayOption ? delayTick.overImage : delayTick.normalImage, delayTick.left,
+                 delayTick.top);
+}
+
+void MacroManagerModel::PaintArea(Canvas& canvas, int area) {
+    if (area < 0 || area >= AreaCount) {
+        return;
+    }
+    const auto& hot = hotAreas[static_cast<std::size_t>(area)];
+    canvas.Image(hot.Image(), hot.left, hot.top);
+    if (area == AreaRecord) {
+        const bool on = recorder.recordButtonOn;
+        Text(canvas, on ? u"Stop Recording" : u"Start Recording", on ? u"停止录制" : u"开始录制",
+             hot.left + (Chinese() ? 20 : 2), hot.top + 3);
+    }
+    DrawButtonCaptions(canvas);
+}
+
+void MacroManagerModel::DrawButtonCaptions(Canvas& canvas) {
+    for (const auto& caption : ButtonCaptions) {
+        Text(canvas, caption.english, caption.chinese, Chinese() ? caption.chineseX : caption.x,
+             caption.y);
+    }
+}
+
+std::vector<MacroMenuItem> MacroManagerModel::ContextMenu() const {
+    const bool chinese = Chinese();
+    const auto text = [chinese](std::u16string_view english, std::u16string_view translated) {
+        return std::u16string(chinese ? translated : english);
+    };
+    const auto& lines = recorder.lines;
+    const auto s = recorder.selectedLine;
+    const bool line = selectedMacro && s && *s < lines.size();
+    const bool beforeLast = line && *s + 1 < lines.size();
+
+    // One mouse button's submenu: Down, Up, Click.
+    const auto button = [&](std::u16string_view english, std::u16string_view translated, int down,
+                            int up, int click) {
+        return MacroMenuItem{text(english, translated),
+                             0,
+                             line,
+                             {{text(u"Down", u"压下"), down, line, {}},
+                              {text(u"Up", u"释放"), up, line, {}},
+                              {text(u"Click", u"单击"), click, line, {}}}};
+    };
+    return {
+        {text(u"Insert Before", u"在之前开始录入"), MenuInsertBefore, line, {}},
+        {text(u"Insert After", u"在之后开始录入"), MenuInsertAfter, line, {}},
+        {text(u"Insert Mouse Key", u"插入鼠标按键"),
+         0,
+         line,
+         {button(u"Left", u"左键", MenuLeftDown, MenuLeftUp, MenuLeftClick),
+          button(u"Right", u"右键", MenuRightDown, MenuRightUp, MenuRightClick),
+          button(u"Middle", u"中键", MenuMiddleDown, MenuMiddleUp, MenuMiddleClick)}},
+        {text(u"Insert Delay", u"插入延迟"), MenuInsertDelay, beforeLast, {}},
+        {text(u"Delete", u"删除"), MenuDeleteLine, line, {}},
+    };
+}
+
+}  // namespace zentrik
