@@ -1,10 +1,8 @@
 #include "ui/controls/CTransparentListBox.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -16,30 +14,6 @@
 #include "ui/controls/ListMessages.h"
 
 namespace zentrik::ui {
-
-namespace {
-
-// Bitmap 145 is the background of the lists that are not over their parent's picture; the part
-// from its point (7, 22) lies behind the client area.
-constexpr int ListBackgroundBitmap = 145;
-constexpr QPoint ListBackgroundOrigin{7, 22};
-// An icon's left edge lies this far left of the item's right edge.
-constexpr int IconInset = 20;
-
-constexpr int TextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs;
-
-QFont BoldFont(int height, const QString& face) {
-    // Arial, or its metric twin Liberation Sans where Arial is not installed.
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont font(face);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(height > 0 ? height : 1);
-    font.setWeight(QFont::Bold);
-    font.setItalic(false);
-    return font;
-}
-
-}  // namespace
 
 CTransparentListBox::CTransparentListBox(QWidget* parent, SkinImages& skins, ListMode mode)
     : QAbstractScrollArea(parent),
@@ -71,34 +45,6 @@ CTransparentListBox::~CTransparentListBox() {
 void CTransparentListBox::SetMode(ListMode mode) {
     mode_ = mode;
     InvalidateBackground();
-}
-
-void CTransparentListBox::SetAppearance(int fontHeight, const QString& face, QColor textColour,
-                                        QColor selectedTextColour, bool shadowOn, int shadowOffset,
-                                        QColor shadowColour) {
-    textColour_ = textColour;
-    selectedTextColour_ = selectedTextColour;
-    shadowOn_ = shadowOn;
-    shadowOffset_ = shadowOffset;
-    shadowColour_ = shadowColour;
-    font_ = BoldFont(fontHeight, face);
-    if (!items_.empty()) {
-        MeasureItemHeight(items_.front().text);
-    }
-    viewport()->update();
-}
-
-QFont CTransparentListBox::GetFont() const {
-    return font_ ? *font_ : font();
-}
-
-void CTransparentListBox::MeasureItemHeight(const QString& text) {
-    // At least one line, also for an empty text.
-    const QFontMetrics metrics(GetFont());
-    itemHeight_ =
-        std::max(metrics.height(),
-                 metrics.boundingRect(QRect(), TextFlags & ~Qt::TextSingleLine, text).height());
-    UpdateScrollRange();
 }
 
 int CTransparentListBox::AddItem(const QString& text, std::uint32_t value) {
@@ -217,81 +163,6 @@ void CTransparentListBox::UpdateScrollRange() {
     const int visible = std::max(1, viewport()->height() / itemHeight_);
     verticalScrollBar()->setPageStep(visible);
     verticalScrollBar()->setRange(0, std::max(0, Count() - visible));
-}
-
-void CTransparentListBox::InvalidateBackground() {
-    backgroundReady_ = false;
-    viewport()->update();
-}
-
-void CTransparentListBox::CaptureBackground() {
-    const QSize size = viewport()->size();
-    background_ = QImage(size, QImage::Format_RGB32);
-    background_.fill(Qt::black);
-    QWidget* parent = parentWidget();
-    if (mode_ == ListMode::OverParent && parent != nullptr) {
-        // The parent's own drawing under the client area, without its child widgets.
-        const QRect area(viewport()->mapTo(parent, QPoint(0, 0)), size);
-        parent->render(&background_, QPoint(0, 0), QRegion(area), QWidget::DrawWindowBackground);
-    } else {
-        QPainter painter(&background_);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), skins_.Bitmap(ListBackgroundBitmap),
-                          QRect(ListBackgroundOrigin, size));
-    }
-    backgroundReady_ = true;
-}
-
-QImage CTransparentListBox::Render() {
-    if (!backgroundReady_ || background_.size() != viewport()->size()) {
-        CaptureBackground();
-    }
-    QImage frame = background_.copy();
-    QPainter painter(&frame);
-    const int bottom = frame.height();
-    for (int index = TopIndex(); index < Count(); ++index) {
-        const QRect rect = ItemRect(index);
-        if (rect.top() >= bottom) {
-            break;
-        }
-        PaintItem(painter, index, rect, index == current_);
-    }
-    painter.end();
-    return frame;
-}
-
-void CTransparentListBox::PaintItem(QPainter& painter, int index, const QRect& rect,
-                                    bool selected) {
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(rect.topLeft(), background_, rect);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-
-    const ListItemLook look = LookOfItem(mode_, ItemText(index).toStdU16String());
-    const QString text = QString::fromStdU16String(look.text);
-    painter.setFont(GetFont());
-    if (shadowOn_) {
-        painter.setPen(isEnabled() ? shadowColour_ : QColor(Qt::white));
-        painter.drawText(rect.translated(shadowOffset_, shadowOffset_), TextFlags, text);
-    }
-    QColor colour = selected ? selectedTextColour_ : textColour_;
-    if (!isEnabled()) {
-        colour = Qt::black;
-    }
-    painter.setPen(colour);
-    painter.drawText(rect, TextFlags, text);
-
-    if (const int bitmap = ListIconBitmap(look.icon)) {
-        const QImage icon = skins_.Bitmap(bitmap);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(rect.x() + rect.width() - IconInset, rect.top()), icon);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-}
-
-void CTransparentListBox::paintEvent(QPaintEvent* /*event*/) {
-    const QImage frame = Render();
-    QPainter painter(viewport());
-    painter.drawImage(0, 0, frame);
 }
 
 void CTransparentListBox::mousePressEvent(QMouseEvent* event) {
