@@ -172,16 +172,20 @@ CommitResult CommitAssignment(AppState& state, const MacroTable& macros,
     return result;
 }
 
-KeymapSaved ApplyKeyEnabledFlag(AppState& state, const std::filesystem::path& keymapFile) {
+void ApplyKeyEnabledFlag(AppState& state) {
     const auto k = static_cast<std::size_t>(state.assign.selectedKey);
     if (k >= static_cast<std::size_t>(KeyCount)) {
-        return Save(state, keymapFile);
+        return;
     }
     const bool enabled = state.assign.keyEnabledFlag == 1;
     SetEnableBit(state.image, KeyLayout[k].enableBit, enabled);
     if (!enabled) {
         state.keyModifiedFlags[k] = 1;
     }
+}
+
+KeymapSaved ApplyKeyEnabledFlag(AppState& state, const std::filesystem::path& keymapFile) {
+    ApplyKeyEnabledFlag(state);
     return Save(state, keymapFile);
 }
 

@@ -35,8 +35,10 @@ CommitResult CommitAssignment(AppState& state, const MacroTable& macros,
                               const std::filesystem::path& keymapFile);
 
 // The main window's follow-up once the window closed with OK and the commit ran: keyEnabledFlag
-// 1 sets the key's enable bit; 0 clears it and marks the key as modified. Then keymap.bin is
-// saved again.
+// 1 sets the key's enable bit; 0 clears it and marks the key as modified. Nothing for a
+// selectedKey outside the layout keys.
+void ApplyKeyEnabledFlag(AppState& state);
+// The same, then keymap.bin is saved again.
 KeymapSaved ApplyKeyEnabledFlag(AppState& state, const std::filesystem::path& keymapFile);
 
 }  // namespace zentrik

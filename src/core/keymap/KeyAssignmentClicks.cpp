@@ -1,0 +1,241 @@
+// The key assignment window's clicks: the tabs, the tick box, Default, Cancel and Save, and the
+// rows of the "Advance" page with their file and folder choosers.
+
+#include <algorithm>
+
+#include "keymap/FunctionTree.h"
+#include "keymap/KeyAssignmentModel.h"
+#include "keymap/KeyRecord.h"
+#include "keymap/Utf16Buffer.h"
+
+namespace zentrik {
+
+namespace {
+
+constexpr std::uint8_t Kind(AssignKind kind) {
+    return static_cast<std::uint8_t>(kind);
+}
+
+constexpr std::array<FileChooserRequest, 3> FileChoosers{{
+    {u".mp3", u"*.mp3", u"mp3 Files(*.mp3)", u"*.mp3"},
+    {u".exe", u"*.exe", u"exe Files(*.exe)", u"*.exe"},
+    {u".txt", u"*.txt", u"txt Files(*.txt)", u"*.txt"},
+}};
+
+constexpr std::u16string_view FolderChooserTitle = u"modification path";
+
+}  // namespace
+
+const FileChooserRequest& KeyAssignmentModel::ChooserOf(int row) {
+    return FileChoosers.at(static_cast<std::size_t>(row));
+}
+
+std::uint8_t KeyAssignmentModel::TickBoxFlag() const {
+    return state_.assign.disableTicked == 0 ? 1 : 0;
+}
+
+void KeyAssignmentModel::Message(std::u16string_view english, std::u16string_view chinese) {
+    dialogs_.Message(std::u16string(Chinese() ? chinese : english), u"");
+}
+
+void KeyAssignmentModel::LeftButtonUp(int x, int y) {
+    const std::optional<KeyAssignmentClose> close = ClickButton(HitButton(x, y));
+    // The "Advance" page looks at every click, the one that chose it included, so a Save or
+    // Default there without a chosen row asks for the key's default.
+    if (currentPage == PageAdvance) {
+        AdvanceClick(x, y);
+    }
+    if (close) {
+        host_.Close(*close);
+    }
+}
+
+std::optional<KeyAssignmentClose> KeyAssignmentModel::ClickButton(std::uint8_t button) {
+    AssignState& assign = state_.assign;
+    switch (button) {
+        case ButtonClose:
+            return KeyAssignmentClose::Cancel;
+        case ButtonTabSingleCombine: {
+            advanceTickRow = NoRow;
+            const bool switching = currentPage != PageSingleCombine;
+            currentPage = PageSingleCombine;
+            advanceRow = NoRow;
+            ShowPageControls();  // before the focus: a hidden field cannot take it
+            if (switching) {
+                assign.capturedKeys[0] = 0;
+                assign.capturedCount = 0;
+                SetField(KeyField::Single, u"");
+                SetField(KeyField::Combine, u"");
+                if (KeyRecord* record = SelectedRecord()) {
+                    ResetRecord(*record);
+                }
+                assign.pendingKind = Kind(AssignKind::Single);
+                RequestFocus(KeyField::Single);
+            }
+            host_.RedrawPage();
+            return std::nullopt;
+        }
+        case ButtonTabMacro:
+            currentPage = PageMacro;
+            assign.pendingKind = Kind(AssignKind::Combine);
+            advanceRow = NoRow;
+            advanceTickRow = NoRow;
+            ShowPageControls();
+            host_.RedrawPage();
+            return std::nullopt;
+        case ButtonTabBasic:
+            if (currentPage != PageBasic) {
+                tree.Select(tree.FirstTopLevel());
+                host_.TreeChanged();
+            }
+            currentPage = PageBasic;
+            assign.pendingKind = Kind(AssignKind::Macro);
+            advanceRow = NoRow;
+            advanceTickRow = NoRow;
+            ShowPageControls();
+            host_.RedrawPage();
+            return std::nullopt;
+        case ButtonTabAdvance:
+            advanceTickRow = NoRow;
+            if (currentPage != PageAdvance) {
+                assign.capturedKeys[0] = 0;
+                assign.capturedCount = 0;
+                if (KeyRecord* record = SelectedRecord()) {
+                    record->assignKind = Kind(AssignKind::Pending);
+                    record->keyList.fill(0);
+                }
+                SetField(KeyField::Single, u"");
+                SetField(KeyField::Combine, u"");
+                assign.pendingKind = 0xFF;
+                advanceRow = NoRow;
+            }
+            currentPage = PageAdvance;
+            ShowPageControls();
+            host_.RedrawPage();
+            return std::nullopt;
+        case ButtonDisable:
+            assign.disableTicked = 1 - assign.disableTicked;
+            host_.RedrawTickBox();
+            return std::nullopt;
+        case ButtonDefault:
+            assign.capturedCount = RestoreDefaultRequest;
+            return KeyAssignmentClose::Ok;
+        case ButtonCancel:
+            assign.capturedKeys.fill(0);
+            assign.capturedCount = 0;
+            return KeyAssignmentClose::Cancel;
+        case ButtonSave:
+            return Save();
+        default:  // the tab strip picture, or no button
+            return std::nullopt;
+    }
+}
+
+std::optional<KeyAssignmentClose> KeyAssignmentModel::Save() {
+    AssignState& assign = state_.assign;
+    switch (currentPage) {
+        case PageSingleCombine: {
+            assign.keyEnabledFlag = TickBoxFlag();
+            const auto keys = assign.capturedKeys;
+            assign.capturedCount = static_cast<std::int32_t>(
+                std::find(keys.begin(), keys.end(), std::uint8_t{0}) - keys.begin());
+            if (assign.capturedCount == 0) {
+                assign.pendingKind = Kind(AssignKind::Restore);
+            }
+            return KeyAssignmentClose::Ok;
+        }
+        case PageMacro:
+            assign.pendingKind = Kind(AssignKind::Macro);
+            assign.pendingMacro = macroSelection ? static_cast<std::int32_t>(*macroSelection) : -1;
+            if (!macroSelection) {
+                assign.keyEnabledFlag = 1;
+                assign.pendingKind = Kind(AssignKind::Restore);
+            } else {
+                assign.keyEnabledFlag = TickBoxFlag();
+            }
+            return KeyAssignmentClose::Ok;
+        case PageBasic: {
+            assign.pendingKind = Kind(AssignKind::Function);
+            const auto item = tree.Selected();
+            // Nothing selected is treated as a heading: an empty label would mark the key as a
+            // function without giving it one.
+            if (!item || IsFunctionGroupHeading(tree.Text(*item), state_.languageId)) {
+                Message(u"Please select Sub item", u"请选择子项");
+                return std::nullopt;
+            }
+            StoreUtf16(assign.pendingFunction, tree.Text(*item), TooLong::Truncate);
+            assign.keyEnabledFlag = TickBoxFlag();
+            return KeyAssignmentClose::Ok;
+        }
+        default:
+            assign.keyEnabledFlag = TickBoxFlag();
+            return KeyAssignmentClose::Ok;
+    }
+}
+
+void KeyAssignmentModel::AdvanceClick(int x, int y) {
+    AssignState& assign = state_.assign;
+    const std::uint8_t area = HitAdvanceArea(x, y);
+    if (area == NoArea) {
+        if (advanceRow == NoRow) {
+            advanceTickRow = NoRow;
+            assign.pendingKind = Kind(AssignKind::Restore);
+        }
+        host_.Repaint();
+        return;
+    }
+    const int row = area / 4;
+    const auto tick = static_cast<std::uint8_t>(row * 4);
+    switch (area % 4) {
+        case PartTick:
+            // The row is chosen without a path; the kind stays what the last chooser gave.
+            advanceTickRow = tick;
+            advanceRow = static_cast<std::uint8_t>(row);
+            StoreUtf16(assign.pendingPath, u"");
+            host_.Repaint();
+            break;
+        case PartBrowse:
+            // "Play Sound" and "Startup" move the tick before their chooser runs, so a cancelled
+            // chooser there still moves it at the next paint.
+            if (row < 2) {
+                advanceTickRow = tick;
+            }
+            if (Choose(row)) {
+                advanceTickRow = tick;
+                advanceRow = static_cast<std::uint8_t>(row);
+                assign.pendingKind = static_cast<std::uint8_t>(Kind(AssignKind::PlaySound) + row);
+                host_.Repaint();
+            }
+            break;
+        default:  // the label and the path field
+            break;
+    }
+}
+
+bool KeyAssignmentModel::Choose(int row) {
+    if (row < 3) {
+        const auto path = host_.ChooseFile(ChooserOf(row));
+        return path && !path->empty() && TakePath(*path);
+    }
+    const auto folder = host_.ChooseFolder(FolderChooserTitle);
+    if (!folder || !TakePath(*folder)) {
+        return false;
+    }
+    if (folder->empty()) {
+        Message(u"Please select a folder\n", u"请选择文件夹\n");
+        return false;
+    }
+    return true;
+}
+
+// A path the key's record cannot hold is refused; pendingPath keeps what it had.
+bool KeyAssignmentModel::TakePath(std::u16string_view path) {
+    if (!StoreUtf16(state_.assign.pendingPath, path)) {
+        Message(u"The path is too long: at most 255 characters can be kept.\n",
+                u"路径太长：最多只能保存 255 个字符。\n");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zentrik
