@@ -17,7 +17,9 @@
 #include "keymap/HostActions.h"
 #include "keymap/KeyRecord.h"
 #include "macro/MacroStore.h"
+#include "mainwin/OpenMacroManager.h"
 #include "mainwin/VkNameTable.h"
+#include "ui/macro/CMacroRecordDlg.h"
 #include "ui/mainwin/CTastrelDlg.h"
 
 namespace zentrik::ui {
@@ -92,6 +94,7 @@ bool MainWindowSession::Start() {
                                             folder_.ShippedFile("Zentrik_Update.exe"));
     dialogs_.SetParent(window_.get());
     connect(window_.get(), &CTastrelDlg::closeRequested, this, [this] { Exit(0); });
+    window_->onOpenMacroManager = [this] { OpenMacroManager(); };
     if (options_.quitAfterFirstFrame) {
         connect(window_.get(), &CTastrelDlg::framePainted, this, [] {
             std::cout.flush();
@@ -177,6 +180,30 @@ void MainWindowSession::OpenKeyboard() {
         deviceWatch_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
         connect(deviceWatch_.get(), &QSocketNotifier::activated, this,
                 [this] { OnDeviceChange(); });
+    }
+}
+
+void MainWindowSession::OpenMacroManager() {
+    if (!macroManager_) {
+        macroManager_ = std::make_unique<CMacroRecordDlg>(
+            *state_, skins_,
+            SkinFolder(QString::fromStdString(skinRoot_.string()), state_->languageId,
+                       SkinSubfolder::MacroManagement),
+            *activeDialogs_, window_.get());
+    }
+    const auto outcome = zentrik::OpenMacroManager(
+        *state_, [this] { return macroManager_->Run(); },
+        [this](const ConfigImage& image, const KeyRecordTable& records) {
+            if (engine_) {
+                engine_->SaveKeymap(image, records);
+            }
+        },
+        folder_.StateFile(MacroFileName));
+    if (outcome == MacroManagerOutcome::MacroFileUnwritable) {
+        activeDialogs_->Message(u"Cannot write " + folder_.StateFile(MacroFileName).u16string() +
+                                    u".\nThe macros reach the keyboard with Save but are not "
+                                    u"kept on this computer.",
+                                QString::fromStdU16String(WindowTitle).toStdU16String());
     }
 }
 

@@ -24,6 +24,7 @@ class QSystemTrayIcon;
 namespace zentrik::ui {
 
 class CTastrelDlg;
+class CMacroRecordDlg;
 
 struct SessionOptions {
     bool simulate = false;
@@ -71,6 +72,7 @@ class MainWindowSession final : public QObject, private SyncView {
 
     void LoadMacroFile();
     void OpenKeyboard();
+    void OpenMacroManager();
     void AddTrayIcon();
     void LoadKeymap();
     void OnDeviceChange();
@@ -91,6 +93,7 @@ class MainWindowSession final : public QObject, private SyncView {
     std::unique_ptr<Dialogs> quietDialogs_;  // answers nothing in a screenshot run
     Dialogs* activeDialogs_ = &dialogs_;
     std::unique_ptr<CTastrelDlg> window_;
+    std::unique_ptr<CMacroRecordDlg> macroManager_;  // one, shown again at each use
     std::unique_ptr<Connection> connection_;
     AcknowledgementSignal acknowledgements_;
     std::unique_ptr<SyncEngine> engine_;

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "app/AppState.h"
@@ -40,6 +41,26 @@ class CTastrelDlg final : public QWidget, public MainWindowHost, public SliderIn
     void StartWindowDrag() override;
     void SetWaitCursor(bool wait) override;
     std::optional<Colour> ChooseColour() override;
+
+    // The sub-windows, opened by whoever owns them.
+    std::function<void()> onOpenMacroManager;
+    std::function<void()> onOpenProfileManager;
+    std::function<void(int)> onOpenKeyAssignment;
+    void OpenMacroManager() override {
+        if (onOpenMacroManager) {
+            onOpenMacroManager();
+        }
+    }
+    void OpenProfileManager() override {
+        if (onOpenProfileManager) {
+            onOpenProfileManager();
+        }
+    }
+    void OpenKeyAssignment(int keyIndex) override {
+        if (onOpenKeyAssignment) {
+            onOpenKeyAssignment(keyIndex);
+        }
+    }
 
     // SliderInput.
     void SliderPress(int id, int x) override { model_.SliderPress(id, x); }

@@ -1,0 +1,283 @@
+#include "ui/macro/CMacroRecordDlg.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QWindow>
+#include <chrono>
+
+#include "hook/KeyboardHook.h"
+#include "ui/controls/CTransparentListBox.h"
+#include "ui/controls/ListMessages.h"
+#include "ui/controls/QtCanvas.h"
+
+namespace zentrik::ui {
+
+namespace {
+
+QString ToQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
+
+QStringList Texts(const std::vector<MacroListRow>& rows) {
+    QStringList texts;
+    for (const auto& row : rows) {
+        texts << ToQString(row.text);
+    }
+    return texts;
+}
+
+void SetUpList(CTransparentListBox& list, const MacroManagerModel::Placement& place) {
+    list.setGeometry(place.x, place.y, place.width, place.height);
+    list.SetAppearance(16, QStringLiteral("Arial"), QColor(0xFF, 0xFF, 0xFF),
+                       QColor(0xFF, 0xFF, 0x00), true, 2, QColor(0, 0, 0));
+}
+
+std::int64_t NowMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void AddItems(QMenu& menu, const std::vector<MacroMenuItem>& items) {
+    for (const auto& item : items) {
+        if (!item.submenu.empty()) {
+            QMenu* sub = menu.addMenu(ToQString(item.text));
+            sub->setEnabled(item.enabled);
+            AddItems(*sub, item.submenu);
+            continue;
+        }
+        QAction* action = menu.addAction(ToQString(item.text));
+        action->setData(item.command);
+        action->setEnabled(item.enabled);
+    }
+}
+
+}  // namespace
+
+CMacroRecordDlg::CMacroRecordDlg(AppState& state, SkinImages& skins, QString skinFolder,
+                                 Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      model_(state, *this, dialogs),
+      skins_(skins),
+      skinFolder_(std::move(skinFolder)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+
+    macroList_ = new CTransparentListBox(this, skins_, ListMode::Plain);
+    eventList_ = new CTransparentListBox(this, skins_, ListMode::MacroEvents);
+    SetUpList(*macroList_, MacroManagerModel::MacroListPlacement);
+    SetUpList(*eventList_, MacroManagerModel::EventListPlacement);
+    eventList_->viewport()->installEventFilter(this);
+    connect(macroList_, &CTransparentListBox::selectionChanged, this, [this](int row) {
+        model_.MacroSelected(row < 0 ? std::nullopt
+                                     : std::optional<std::size_t>(static_cast<std::size_t>(row)));
+    });
+    connect(eventList_, &CTransparentListBox::selectionChanged, this, [this](int row) {
+        model_.EventLineSelected(
+            row < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(row)));
+    });
+
+    loopBox_ = new QLineEdit(this);
+    const auto& box = MacroManagerModel::LoopBoxPlacement;
+    loopBox_->setGeometry(box.x, box.y, box.width, box.height);
+    loopBox_->setMaxLength(MacroManagerModel::LoopBoxMaxDigits);
+    loopBox_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), loopBox_));
+    connect(loopBox_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { model_.LoopTextChanged(text.toStdU16String()); });
+
+    nameSync_.setInterval(MacroManagerModel::NameSyncMilliseconds);
+    connect(&nameSync_, &QTimer::timeout, this, [this] { model_.SyncNames(); });
+
+    const QImage background = skins_.Get(SkinPath(skinFolder_, "MacroManagement.png"));
+    setFixedSize(background.isNull() ? QSize(400, 430) : background.size());
+}
+
+CMacroRecordDlg::~CMacroRecordDlg() {
+    StopKeyCapture();
+}
+
+MacroManagerClose CMacroRecordDlg::Run() {
+    closing_ = false;
+    model_.Open();
+    const int result = exec();
+    model_.Destroyed();
+    return result == QDialog::Accepted ? MacroManagerClose::Ok : MacroManagerClose::Cancel;
+}
+
+QImage CMacroRecordDlg::Render() {
+    QtCanvas canvas(skins_, skinFolder_);
+    if (!canvas.Begin("MacroManagement.png")) {
+        return {};
+    }
+    model_.Paint(canvas);
+    return canvas.Result();
+}
+
+void CMacroRecordDlg::paintEvent(QPaintEvent*) {
+    const QImage frame = Render();
+    QPainter painter(this);
+    if (frame.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+    } else {
+        painter.drawImage(0, 0, frame);
+    }
+}
+
+void CMacroRecordDlg::SetMacroRows(const std::vector<MacroListRow>& rows,
+                                   std::optional<std::size_t> selected) {
+    macroList_->SetRows(Texts(rows));
+    macroList_->SetCurrentRow(selected ? static_cast<int>(*selected) : -1);
+}
+
+void CMacroRecordDlg::SetEventRows(const std::vector<MacroListRow>& rows,
+                                   std::optional<std::size_t> selected) {
+    eventList_->SetRows(Texts(rows));
+    eventList_->SetCurrentRow(selected ? static_cast<int>(*selected) : -1);
+}
+
+std::vector<std::u16string> CMacroRecordDlg::MacroItemTexts() const {
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < macroList_->Count(); ++i) {
+        texts.push_back(macroList_->ItemText(i).toStdU16String());
+    }
+    return texts;
+}
+
+void CMacroRecordDlg::SetLoopText(std::u16string_view text) {
+    loopBox_->setText(ToQString(text));
+}
+
+void CMacroRecordDlg::EnableLoopBox(bool enabled) {
+    loopBox_->setEnabled(enabled);
+}
+
+bool CMacroRecordDlg::StartKeyCapture(int mode) {
+    capturing_ = installhook(this, mode);
+    return capturing_;
+}
+
+void CMacroRecordDlg::StopKeyCapture() {
+    if (capturing_) {
+        removehook();
+        capturing_ = false;
+    }
+}
+
+std::optional<int> CMacroRecordDlg::ShowContextMenu(const std::vector<MacroMenuItem>& items) {
+    QMenu menu(this);
+    AddItems(menu, items);
+    const QAction* chosen = menu.exec(QCursor::pos());
+    if (chosen == nullptr) {
+        return std::nullopt;
+    }
+    return chosen->data().toInt();
+}
+
+void CMacroRecordDlg::StartWindowDrag() {
+    if (QWindow* window = windowHandle()) {
+        window->startSystemMove();
+    }
+}
+
+void CMacroRecordDlg::Close(MacroManagerClose result) {
+    closing_ = true;
+    StopKeyCapture();
+    if (result == MacroManagerClose::Ok) {
+        accept();
+    } else {
+        reject();
+    }
+}
+
+void CMacroRecordDlg::EndEdits() {
+    macroList_->EndEdit(true);
+    eventList_->EndEdit(true);
+}
+
+bool CMacroRecordDlg::event(QEvent* event) {
+    if (event->type() == WM_HOOK_KEY) {
+        const auto* key = static_cast<HookKeyEvent*>(event);
+        model_.HookKey(static_cast<std::uint8_t>(key->wParam),
+                       key->IsRelease() ? KeyMotion::Release : KeyMotion::Press, NowMicroseconds());
+        return true;
+    }
+    if (event->type() == WM_LIST_EDIT_BEGIN) {
+        model_.ListEditBegins();
+        return true;
+    }
+    if (event->type() == WM_LIST_ITEM_EDITED) {
+        // Only the event list reports its edits; a renamed macro is read at the name sync.
+        const auto* edited = static_cast<ListMessageEvent*>(event);
+        if (eventList_->Mode() == ListMode::MacroEvents && edited->wParam >= 0) {
+            model_.EventDelayEdited(static_cast<std::size_t>(edited->wParam), edited->lParam);
+        }
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+bool CMacroRecordDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == eventList_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const QPoint at = eventList_->viewport()->mapTo(this, mouse->position().toPoint());
+            model_.RightButtonDown(at.x(), at.y());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CMacroRecordDlg::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    model_.MouseMove(at.x(), at.y(), (event->buttons() & Qt::LeftButton) != 0);
+}
+
+void CMacroRecordDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        const QPoint at = event->position().toPoint();
+        model_.RightButtonDown(at.x(), at.y());
+    }
+}
+
+void CMacroRecordDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        EndEdits();
+        const QPoint at = event->position().toPoint();
+        model_.LeftButtonUp(at.x(), at.y());
+    }
+}
+
+void CMacroRecordDlg::keyPressEvent(QKeyEvent* event) {
+    // Enter and Esc never close the window: only its OK and Cancel buttons do.
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_F1:
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void CMacroRecordDlg::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    // Closed from outside: as Cancel.
+    event->ignore();
+    Close(MacroManagerClose::Cancel);
+}
+
+}  // namespace zentrik::ui

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "app/TaskQueue.h"
+#include "config/KeymapFile.h"
+#include "keymap/KeyRecord.h"
+#include "link/EventReader.h"
+#include "link/SyncEngine.h"
+#include "macro/MacroEvents.h"
+#include "macro/MacroStore.h"
+#include "mainwin/OpenMacroManager.h"
+#include "mainwin/VkNameTable.h"
+#include "sim/SimulatedKeyboard.h"
+#include "support/FakePlatform.h"
+#include "support/Recording.h"
+#include "support/TempFolder.h"
+#include "ui/controls/CEditHelper.h"
+#include "ui/controls/CTransparentListBox.h"
+#include "ui/macro/CMacroRecordDlg.h"
+
+namespace zentrik {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeDialogs;
+
+const std::filesystem::path BinDir = ZENTRIK_BIN_DIR;
+
+QString MacroSkins() {
+    return ui::SkinFolder(QString::fromStdString(BinDir.string()), LanguageId::English,
+                          ui::SkinSubfolder::MacroManagement);
+}
+
+// A macro "Copy": LCtrl down, a 50 ms pause, C down, C up, LCtrl up (a pause belongs to the
+// event after it).
+void AddCopyMacro(AppState& state) {
+    auto& record = state.macroStore[*AddMacro(state.macroStore, u"Copy")];
+    SetLoopCount(record, 1);
+    struct Event {
+        KeyMotion motion;
+        std::uint8_t vk;
+        std::uint16_t delay;
+    };
+    std::size_t offset = 0;
+    for (const auto& event :
+         {Event{KeyMotion::Press, 0xA2, 1}, Event{KeyMotion::Press, 0x43, 50},
+          Event{KeyMotion::Release, 0x43, 1}, Event{KeyMotion::Release, 0xA2, 1}}) {
+        const auto vk = EncodeMacroEvent(event.motion, event.delay, event.vk);
+        const auto device =
+            EncodeMacroEvent(event.motion, event.delay, VkNames()[event.vk].hidUsage);
+        for (std::size_t i = 0; i < vk.length; ++i) {
+            record.vkEvents[offset + i] = vk.bytes[i];
+            record.deviceEvents[offset + i] = device.bytes[i];
+        }
+        offset += vk.length;
+    }
+}
+
+// The first line of the event list that shows a pause.
+int DelayLine(ui::CTransparentListBox& list) {
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list.ItemIcon(i) == ListIcon::Delay) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+class MacroManagerViewTest : public ::testing::Test {
+  protected:
+    MacroManagerViewTest() {
+        ResetKeyRecords(state->keyRecords);
+        AddCopyMacro(*state);
+    }
+
+    void Open() {
+        dialog.Model().Open();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
+
+    void Click(int x, int y) { QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(x, y)); }
+
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    ui::SkinImages skins;
+    FakeDialogs dialogs;
+    ui::CMacroRecordDlg dialog{*state, skins, MacroSkins(), dialogs};
+};
+
+TEST_F(MacroManagerViewTest, OpensAtTheSkinsSizeWithBothListsFilled) {
+    Open();
+    const QImage background = skins.Get(ui::SkinPath(MacroSkins(), "MacroManagement.png"));
+    ASSERT_FALSE(background.isNull());
+    EXPECT_EQ(dialog.size(), background.size());
+    EXPECT_EQ(dialog.Render().size(), background.size());
+    ASSERT_EQ(dialog.MacroList().Count(), 1);
+    EXPECT_EQ(dialog.MacroList().ItemText(0), QStringLiteral("Copy"));
+    auto& events = dialog.EventList();
+    ASSERT_EQ(events.Count(), 5);
+    EXPECT_EQ(events.ItemIcon(0), ListIcon::Press);
+    EXPECT_EQ(DelayLine(events), 1);
+    EXPECT_EQ(events.ItemIcon(4), ListIcon::Release);
+    // Each line's icon is drawn at the line's left: press, pause and release lines differ there.
+    const QImage list = events.Render();
+    ASSERT_FALSE(list.isNull());
+    const auto iconArea = [&](int line) {
+        const QRect r = events.ItemRect(line);
+        return list.copy(r.left(), r.top(), 16, r.height());
+    };
+    EXPECT_NE(iconArea(0), iconArea(DelayLine(events)));
+    EXPECT_NE(iconArea(0), iconArea(4));
+}
+
+TEST_F(MacroManagerViewTest, DelayEditShowsTheNumberAndCapsAt60000) {
+    Open();
+    auto& events = dialog.EventList();
+    const int line = DelayLine(events);
+    ASSERT_GE(line, 0);
+    const QRect delay = events.ItemRect(line);
+    QTest::mouseDClick(events.viewport(), Qt::LeftButton, {}, delay.center());
+    ASSERT_NE(events.Editor(), nullptr);
+    EXPECT_EQ(events.Editor()->text(), QStringLiteral("50"));
+    events.Editor()->selectAll();
+    QTest::keyClicks(events.Editor(), QStringLiteral("70000"));
+    QTest::keyClick(events.Editor(), Qt::Key_Return);
+    EXPECT_EQ(events.Editor(), nullptr);
+    EXPECT_EQ(events.ItemText(line), QStringLiteral("60000 ms"));
+    EXPECT_EQ(dialog.Model().EventRows()[static_cast<std::size_t>(line)].text, u"60000 ms");
+}
+
+// The whole path: record a macro through the keyboard hook in the window, OK, the main window's
+// export and keymap.bin, then Save sends the block to the keyboard.
+TEST(MacroManagerEndToEnd, RecordedMacroReachesTheKeyboardAfterSave) {
+    testing::TempFolder folder;
+    sim::SimulatedKeyboard keyboard;
+    testing::RecordingPacer pacer;
+    ReportProtocol protocol(keyboard, pacer);
+    AcknowledgementSignal acknowledgements;
+    TaskQueue queue;
+    EventReader reader(keyboard, acknowledgements, queue, [](std::uint8_t) {});
+    auto state = std::make_unique<AppState>();
+    ResetKeyRecords(state->keyRecords);
+    testing::FakeSyncView view;
+    FakeDialogs dialogs;
+    testing::FakeShell shell;
+    SyncEngine engine(*state, protocol, acknowledgements, {folder.path(), folder.path()}, view,
+                      dialogs, shell, SyncOptions{1000ms});
+    reader.Start();
+    ASSERT_EQ(engine.ReadAllSettings(), TransferStatus::Ok);
+    TakeSnapshot(*state);
+
+    ui::SkinImages skins;
+    ui::CMacroRecordDlg dialog(*state, skins, MacroSkins(), dialogs);
+    const auto click = [&](int x, int y) {
+        QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(x, y));
+    };
+    const auto outcome = OpenMacroManager(
+        *state,
+        [&] {
+            dialog.Model().Open();
+            dialog.show();
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            click(40, 380);   // New
+            click(330, 110);  // Start Recording
+            QTest::keyClick(&dialog, Qt::Key_A);
+            QTest::keyClick(&dialog, Qt::Key_B);
+            click(330, 110);  // Stop Recording
+            EXPECT_EQ(dialog.EventList().Count(), 4);
+            click(300, 410);  // OK
+            return dialog.result() == QDialog::Accepted ? MacroManagerClose::Ok
+                                                        : MacroManagerClose::Cancel;
+        },
+        [&](const ConfigImage& image, const KeyRecordTable& records) {
+            engine.SaveKeymap(image, records);
+        },
+        folder / "MacroDefine.bin");
+    ASSERT_EQ(outcome, MacroManagerOutcome::Saved);
+    ASSERT_TRUE(std::filesystem::exists(folder / "MacroDefine.bin"));
+    ASSERT_NE(state->image.macroBlocks[0], MacroBlock{});
+
+    const auto result = engine.WriteBackChanges();
+    EXPECT_EQ(result.outcome, WriteBackResult::Outcome::Written);
+    EXPECT_EQ(keyboard.Memory().macroBlocks[0], state->image.macroBlocks[0]);
+    reader.Stop();
+}
+
+}  // namespace
+}  // namespace zentrik
