@@ -17,8 +17,10 @@
 #include "keymap/HostActions.h"
 #include "keymap/KeyRecord.h"
 #include "macro/MacroStore.h"
+#include "mainwin/OpenKeyAssignment.h"
 #include "mainwin/OpenMacroManager.h"
 #include "mainwin/VkNameTable.h"
+#include "ui/keymap/CKeyMap.h"
 #include "ui/macro/CMacroRecordDlg.h"
 #include "ui/mainwin/CTastrelDlg.h"
 
@@ -95,6 +97,7 @@ bool MainWindowSession::Start() {
     dialogs_.SetParent(window_.get());
     connect(window_.get(), &CTastrelDlg::closeRequested, this, [this] { Exit(0); });
     window_->onOpenMacroManager = [this] { OpenMacroManager(); };
+    window_->onOpenKeyAssignment = [this](int key) { OpenKeyAssignment(key); };
     if (options_.quitAfterFirstFrame) {
         connect(window_.get(), &CTastrelDlg::framePainted, this, [] {
             std::cout.flush();
@@ -204,6 +207,30 @@ void MainWindowSession::OpenMacroManager() {
                                     u".\nThe macros reach the keyboard with Save but are not "
                                     u"kept on this computer.",
                                 QString::fromStdU16String(WindowTitle).toStdU16String());
+    }
+}
+
+void MainWindowSession::OpenKeyAssignment(int keyIndex) {
+    if (!keyAssignment_) {
+        keyAssignment_ =
+            std::make_unique<CKeyMap>(*state_, skins_,
+                                      SkinFolder(QString::fromStdString(skinRoot_.string()),
+                                                 state_->languageId, SkinSubfolder::Custom),
+                                      *activeDialogs_, window_.get());
+    }
+    const auto outcome = zentrik::OpenKeyAssignment(
+        *state_, keyIndex, folder_.StateFile(KeymapFileName),
+        [this] { return keyAssignment_->Run(); },
+        [this](const ConfigImage& image, const KeyRecordTable& records) {
+            if (engine_) {
+                engine_->SaveKeymap(image, records);
+            }
+        });
+    if (outcome == KeyAssignmentOutcome::PathRefused) {
+        activeDialogs_->Message(
+            u"The chosen path is longer than 255 characters; the key was not "
+            u"changed.",
+            QString::fromStdU16String(WindowTitle).toStdU16String());
     }
 }
 

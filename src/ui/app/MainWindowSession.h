@@ -25,6 +25,7 @@ namespace zentrik::ui {
 
 class CTastrelDlg;
 class CMacroRecordDlg;
+class CKeyMap;
 
 struct SessionOptions {
     bool simulate = false;
@@ -73,6 +74,7 @@ class MainWindowSession final : public QObject, private SyncView {
     void LoadMacroFile();
     void OpenKeyboard();
     void OpenMacroManager();
+    void OpenKeyAssignment(int keyIndex);
     void AddTrayIcon();
     void LoadKeymap();
     void OnDeviceChange();
@@ -93,7 +95,9 @@ class MainWindowSession final : public QObject, private SyncView {
     std::unique_ptr<Dialogs> quietDialogs_;  // answers nothing in a screenshot run
     Dialogs* activeDialogs_ = &dialogs_;
     std::unique_ptr<CTastrelDlg> window_;
-    std::unique_ptr<CMacroRecordDlg> macroManager_;  // one, shown again at each use
+    // One of each sub-window, shown again at each use.
+    std::unique_ptr<CMacroRecordDlg> macroManager_;
+    std::unique_ptr<CKeyMap> keyAssignment_;
     std::unique_ptr<Connection> connection_;
     AcknowledgementSignal acknowledgements_;
     std::unique_ptr<SyncEngine> engine_;

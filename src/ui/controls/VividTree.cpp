@@ -1,0 +1,205 @@
+#include "ui/controls/VividTree.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace zentrik::ui {
+
+namespace {
+
+QColor ToQColor(Rgb colour) {
+    return QColor(colour.r, colour.g, colour.b);
+}
+
+QString ToQString(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+}  // namespace
+
+VividTree::VividTree(QWidget* parent, SkinImages& skins, FunctionTree& tree)
+    : QAbstractScrollArea(parent), skins_(skins), tree_(tree) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    setFont(font);
+    itemHeight_ = QFontMetrics(font).height() + 4;
+    Refresh();
+}
+
+void VividTree::Refresh() {
+    rows_ = tree_.VisibleRows();
+    UpdateScrollRange();
+    // Keep the selected row in view.
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].selected) {
+            const int row = static_cast<int>(i);
+            const int first = verticalScrollBar()->value();
+            const int visible = std::max(1, viewport()->height() / itemHeight_);
+            if (row < first) {
+                verticalScrollBar()->setValue(row);
+            } else if (row >= first + visible) {
+                verticalScrollBar()->setValue(row - visible + 1);
+            }
+        }
+    }
+    viewport()->update();
+}
+
+void VividTree::UpdateScrollRange() {
+    const int visible = std::max(1, viewport()->height() / itemHeight_);
+    verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(rows_.size()) - visible));
+    verticalScrollBar()->setPageStep(visible);
+}
+
+int VividTree::RowAt(QPoint point) const {
+    const int row = point.y() / itemHeight_ + verticalScrollBar()->value();
+    return row >= 0 && row < static_cast<int>(rows_.size()) ? row : -1;
+}
+
+QImage VividTree::Render() {
+    QImage image(viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintContent(painter);
+    return image;
+}
+
+void VividTree::paintEvent(QPaintEvent*) {
+    // Drawn off-screen first, then copied in one go.
+    const QImage frame = Render();
+    QPainter painter(viewport());
+    painter.drawImage(0, 0, frame);
+}
+
+void VividTree::PaintContent(QPainter& painter) {
+    const QSize size = viewport()->size();
+    painter.fillRect(QRect(QPoint(0, 0), size), ToQColor(TreeSolidColour));
+    painter.setFont(font());
+    const int first = verticalScrollBar()->value();
+    for (int i = first; i < static_cast<int>(rows_.size()); ++i) {
+        const auto& row = rows_[static_cast<std::size_t>(i)];
+        const int top = (i - first) * itemHeight_;
+        if (top > size.height()) {
+            break;
+        }
+        const int textLeft = 4 + row.depth * Indent + 11;
+        const TreeRect text{textLeft, top, size.width(), top + itemHeight_};
+        const TreePaintExtent extent{0, 0, size.width(), size.height()};
+        const auto place = PlaceTreeItem(text, extent, 9);
+        if (TreeDrawsSelection(row.selected, hasFocus(), false)) {
+            painter.fillRect(QRect(place.selectionBar.left, place.selectionBar.top,
+                                   place.selectionBar.right - place.selectionBar.left,
+                                   place.selectionBar.bottom - place.selectionBar.top),
+                             ToQColor(TreeSelectionColour));
+        }
+        if (row.picture != 0) {
+            const QImage picture = skins_.Bitmap(row.picture);
+            if (!picture.isNull()) {
+                painter.drawImage(place.picture.x, place.picture.y, picture);
+            }
+        }
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(place.text.left, place.text.top, place.text.right - place.text.left,
+                               place.text.bottom - place.text.top),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ToQString(row.text));
+    }
+}
+
+void VividTree::Toggle(std::size_t item) {
+    if (tree_.HasChildren(item)) {
+        tree_.SetExpanded(item, !tree_.IsExpanded(item));
+    }
+}
+
+void VividTree::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    const int row = RowAt(event->position().toPoint());
+    if (row < 0 || event->button() != Qt::LeftButton) {
+        return;
+    }
+    const auto& clicked = rows_[static_cast<std::size_t>(row)];
+    const int pictureRight = 4 + clicked.depth * Indent + 11;
+    if (clicked.hasChildren && event->position().x() < pictureRight) {
+        Toggle(clicked.item);
+    } else {
+        tree_.Select(clicked.item);
+    }
+    Refresh();
+    if (onUserChange) {
+        onUserChange();
+    }
+}
+
+void VividTree::mouseDoubleClickEvent(QMouseEvent* event) {
+    const int row = RowAt(event->position().toPoint());
+    if (row < 0) {
+        return;
+    }
+    Toggle(rows_[static_cast<std::size_t>(row)].item);
+    Refresh();
+    if (onUserChange) {
+        onUserChange();
+    }
+}
+
+void VividTree::keyPressEvent(QKeyEvent* event) {
+    int current = -1;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].selected) {
+            current = static_cast<int>(i);
+        }
+    }
+    const auto select = [&](int row) {
+        if (row >= 0 && row < static_cast<int>(rows_.size())) {
+            tree_.Select(rows_[static_cast<std::size_t>(row)].item);
+        }
+    };
+    switch (event->key()) {
+        case Qt::Key_Up:
+            select(current < 0 ? 0 : current - 1);
+            break;
+        case Qt::Key_Down:
+            select(current + 1);
+            break;
+        case Qt::Key_Plus:
+        case Qt::Key_Right:
+            if (current >= 0) {
+                tree_.SetExpanded(rows_[static_cast<std::size_t>(current)].item, true);
+            }
+            break;
+        case Qt::Key_Minus:
+        case Qt::Key_Left:
+            if (current >= 0) {
+                tree_.SetExpanded(rows_[static_cast<std::size_t>(current)].item, false);
+            }
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+    }
+    Refresh();
+    if (onUserChange) {
+        onUserChange();
+    }
+}
+
+void VividTree::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void VividTree::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void VividTree::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRange();
+}
+
+}  // namespace zentrik::ui

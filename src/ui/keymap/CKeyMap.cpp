@@ -1,0 +1,278 @@
+#include "ui/keymap/CKeyMap.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QWindow>
+
+#include "hook/KeyboardHook.h"
+#include "ui/controls/QtCanvas.h"
+#include "ui/controls/VividTree.h"
+
+namespace zentrik::ui {
+
+namespace {
+
+QString ToQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
+
+QString StyleOf(int controlId) {
+    const auto colours = KeyAssignmentModel::ColoursOf(controlId);
+    return QStringLiteral("background-color: rgb(%1, %2, %3); color: rgb(%4, %5, %6); border: 0;")
+        .arg(colours.background.r)
+        .arg(colours.background.g)
+        .arg(colours.background.b)
+        .arg(colours.text.r)
+        .arg(colours.text.g)
+        .arg(colours.text.b);
+}
+
+void Place(QWidget& widget, const KeyAssignmentModel::Placement& place) {
+    widget.setGeometry(place.x, place.y, place.width, place.height);
+}
+
+}  // namespace
+
+CKeyMap::CKeyMap(AppState& state, SkinImages& skins, QString skinFolder, Dialogs& dialogs,
+                 QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      model_(state, *this, dialogs),
+      skins_(skins),
+      skinFolder_(std::move(skinFolder)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+
+    singleField_ = new QLineEdit(this);
+    combineField_ = new QLineEdit(this);
+    Place(*singleField_, KeyAssignmentModel::SingleFieldPlacement);
+    Place(*combineField_, KeyAssignmentModel::CombineFieldPlacement);
+    singleField_->setStyleSheet(StyleOf(SingleFieldId));
+    combineField_->setStyleSheet(StyleOf(CombineFieldId));
+    for (QLineEdit* field : {singleField_, combineField_}) {
+        field->setAlignment(Qt::AlignCenter);
+        field->installEventFilter(this);
+    }
+    // The combination's own menu empties it.
+    combineField_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(combineField_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(model_.Chinese() ? QStringLiteral("全部删除") : QStringLiteral("Delete All"),
+                       this, [this] { model_.DeleteAll(); });
+        menu.exec(combineField_->mapToGlobal(at));
+    });
+
+    macroList_ = new QListWidget(this);
+    Place(*macroList_, KeyAssignmentModel::MacroListPlacement);
+    macroList_->setStyleSheet(StyleOf(MacroListId));
+    macroList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(macroList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        model_.MacroItemSelected(
+            row < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(row)));
+    });
+
+    tree_ = new VividTree(this, skins_, model_.tree);
+    Place(*tree_, KeyAssignmentModel::FunctionTreePlacement);
+
+    const QImage background = skins_.Get(SkinPath(skinFolder_, "Custom_BK.png"));
+    setFixedSize(background.isNull() ? QSize(325, 285) : background.size());
+}
+
+CKeyMap::~CKeyMap() {
+    StopKeyCapture();
+}
+
+KeyAssignmentClose CKeyMap::Run() {
+    closing_ = false;
+    model_.Open();
+    const int result = exec();
+    model_.Destroyed();
+    StopKeyCapture();
+    return result == QDialog::Accepted ? KeyAssignmentClose::Ok : KeyAssignmentClose::Cancel;
+}
+
+QImage CKeyMap::Render() {
+    QtCanvas canvas(skins_, skinFolder_);
+    if (!canvas.Begin("Custom_BK.png")) {
+        return {};
+    }
+    model_.PaintWindow(canvas);
+    return canvas.Result();
+}
+
+void CKeyMap::paintEvent(QPaintEvent*) {
+    const QImage frame = Render();
+    QPainter painter(this);
+    if (frame.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+    } else {
+        painter.drawImage(0, 0, frame);
+    }
+}
+
+QLineEdit* CKeyMap::Field(KeyField field) const {
+    return field == KeyField::Single ? singleField_ : combineField_;
+}
+
+void CKeyMap::ShowControls(PageControls controls) {
+    singleField_->setVisible(controls.keyFields);
+    combineField_->setVisible(controls.keyFields);
+    macroList_->setVisible(controls.macroList);
+    tree_->setVisible(controls.functionTree);
+}
+
+void CKeyMap::SetFieldText(KeyField field, std::u16string_view text) {
+    QLineEdit* edit = Field(field);
+    const QSignalBlocker quiet(edit);
+    edit->setText(ToQString(text));
+    edit->setCursorPosition(static_cast<int>(edit->text().size()));
+}
+
+void CKeyMap::FocusField(KeyField field) {
+    QLineEdit* edit = Field(field);
+    if (edit->hasFocus()) {
+        return;
+    }
+    focusRequested_ = true;
+    edit->setFocus(Qt::OtherFocusReason);
+    if (!edit->hasFocus()) {
+        // The window is not active yet: the focus arrives when it is, and is then the window's.
+        focusRequested_ = false;
+    }
+}
+
+void CKeyMap::SetMacroItems(const std::vector<std::u16string>& items) {
+    const QSignalBlocker quiet(macroList_);
+    macroList_->clear();
+    for (const auto& item : items) {
+        macroList_->addItem(ToQString(item));
+    }
+}
+
+void CKeyMap::SelectMacroItem(std::optional<std::size_t> item) {
+    const QSignalBlocker quiet(macroList_);
+    macroList_->setCurrentRow(item ? static_cast<int>(*item) : -1);
+}
+
+void CKeyMap::FocusMacroList() {
+    macroList_->setFocus(Qt::OtherFocusReason);
+}
+
+void CKeyMap::TreeChanged() {
+    tree_->Refresh();
+}
+
+bool CKeyMap::StartKeyCapture(int mode) {
+    capturing_ = installhook(this, mode);
+    return capturing_;
+}
+
+void CKeyMap::StopKeyCapture() {
+    if (capturing_) {
+        removehook();
+        capturing_ = false;
+    }
+}
+
+std::optional<std::u16string> CKeyMap::ChooseFile(const FileChooserRequest& request) {
+    const bool wasCapturing = capturing_;
+    StopKeyCapture();  // typing in the chooser must reach it
+    QFileDialog dialog(this, QString(), QDir::homePath(), ToQString(request.filterName));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(ToQString(request.defaultExtension).remove(0, 1));
+    std::optional<std::u16string> chosen;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        chosen = QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdU16String();
+    }
+    if (wasCapturing) {
+        StartKeyCapture(KeyAssignmentCaptureMode);
+    }
+    return chosen;
+}
+
+std::optional<std::u16string> CKeyMap::ChooseFolder(std::u16string_view title) {
+    const bool wasCapturing = capturing_;
+    StopKeyCapture();
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, ToQString(title), QDir::homePath());
+    if (wasCapturing) {
+        StartKeyCapture(KeyAssignmentCaptureMode);
+    }
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return QDir::toNativeSeparators(folder).toStdU16String();
+}
+
+void CKeyMap::StartWindowDrag() {
+    if (QWindow* window = windowHandle()) {
+        window->startSystemMove();
+    }
+}
+
+void CKeyMap::Close(KeyAssignmentClose result) {
+    closing_ = true;
+    StopKeyCapture();
+    if (result == KeyAssignmentClose::Ok) {
+        accept();
+    } else {
+        reject();
+    }
+}
+
+bool CKeyMap::event(QEvent* event) {
+    if (event->type() == WM_HOOK_KEY) {
+        const auto* key = static_cast<HookKeyEvent*>(event);
+        model_.HookKey(static_cast<std::uint8_t>(key->wParam),
+                       key->IsRelease() ? KeyMotion::Release : KeyMotion::Press);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+bool CKeyMap::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && (watched == singleField_ || watched == combineField_)) {
+        if (focusRequested_) {
+            focusRequested_ = false;
+        } else {
+            model_.FieldFocused(watched == singleField_ ? KeyField::Single : KeyField::Combine);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CKeyMap::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    model_.MouseMove(at.x(), at.y(), (event->buttons() & Qt::LeftButton) != 0);
+}
+
+void CKeyMap::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        model_.LeftButtonUp(at.x(), at.y());
+    }
+}
+
+void CKeyMap::keyPressEvent(QKeyEvent* event) {
+    // Enter and Esc never close the window: only its buttons do.
+    event->accept();
+}
+
+void CKeyMap::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    Close(KeyAssignmentClose::Cancel);
+}
+
+}  // namespace zentrik::ui

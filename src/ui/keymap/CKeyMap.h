@@ -1,0 +1,82 @@
+#pragma once
+// The key assignment window's view: a frameless modal window over its model, with the Single and
+// Combine fields, the macro list, the function tree and the keyboard hook that captures the keys
+// for the fields.
+
+#include <QDialog>
+
+#include "app/AppState.h"
+#include "app/Platform.h"
+#include "keymap/KeyAssignmentModel.h"
+#include "ui/controls/SkinImages.h"
+
+class QLineEdit;
+class QListWidget;
+
+namespace zentrik::ui {
+
+class VividTree;
+
+class CKeyMap final : public QDialog, public KeyAssignmentHost {
+    Q_OBJECT
+
+  public:
+    CKeyMap(AppState& state, SkinImages& skins, QString skinFolder, Dialogs& dialogs,
+            QWidget* parent = nullptr);
+    ~CKeyMap() override;
+
+    // Opens the window modally on AssignState's key and returns how it closed.
+    KeyAssignmentClose Run();
+
+    KeyAssignmentModel& Model() { return model_; }
+    QLineEdit& SingleField() { return *singleField_; }
+    QLineEdit& CombineField() { return *combineField_; }
+    QListWidget& MacroList() { return *macroList_; }
+    VividTree& Tree() { return *tree_; }
+    // The window as the next paint draws it.
+    QImage Render();
+
+    // KeyAssignmentHost.
+    void Repaint() override { update(); }
+    void RedrawPage() override { update(); }
+    void RedrawTickBox() override { update(); }
+    void RedrawBrowseButton(int, bool) override { update(); }
+    void ShowControls(PageControls controls) override;
+    void SetFieldText(KeyField field, std::u16string_view text) override;
+    void FocusField(KeyField field) override;
+    void SetMacroItems(const std::vector<std::u16string>& items) override;
+    void SelectMacroItem(std::optional<std::size_t> item) override;
+    void FocusMacroList() override;
+    void TreeChanged() override;
+    bool StartKeyCapture(int mode) override;
+    void StopKeyCapture() override;
+    std::optional<std::u16string> ChooseFile(const FileChooserRequest& request) override;
+    std::optional<std::u16string> ChooseFolder(std::u16string_view title) override;
+    void StartWindowDrag() override;
+    void Close(KeyAssignmentClose result) override;
+
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QLineEdit* Field(KeyField field) const;
+
+    KeyAssignmentModel model_;
+    SkinImages& skins_;
+    QString skinFolder_;
+    QLineEdit* singleField_ = nullptr;
+    QLineEdit* combineField_ = nullptr;
+    QListWidget* macroList_ = nullptr;
+    VividTree* tree_ = nullptr;
+    bool capturing_ = false;
+    bool closing_ = false;
+    bool focusRequested_ = false;  // the next focus-in is the model's own request
+};
+
+}  // namespace zentrik::ui
