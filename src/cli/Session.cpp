@@ -32,7 +32,7 @@ int Session::Run() {
     if (const int status = CheckUsage(); status != Success) {
         return status;
     }
-    folder_ = ChooseDataFolder(ProgramFolder(), options_.dataDir, UserDataFolder());
+    folder_ = ProgramDataFolder(options_.dataDir);
     LoadStateFiles();
     if (const int status = CheckAgainstFiles(); status != Success) {
         return status;

@@ -24,4 +24,20 @@ std::filesystem::path UserDataFolder() {
     return std::filesystem::temp_directory_path() / "zentrik";
 }
 
+bool IsInstalledProgram(const std::filesystem::path& programFolder) {
+    std::error_code error;
+    return !std::filesystem::is_directory(programFolder / "png", error) &&
+           std::filesystem::is_directory(programFolder.parent_path() / "share" / "zentrik", error);
+}
+
+DataFolder ProgramDataFolder(const std::optional<std::filesystem::path>& chosen) {
+    const auto program = ProgramFolder();
+    if (!chosen && IsInstalledProgram(program)) {
+        DataFolder folder = ChooseDataFolder(UserDataFolder(), std::nullopt, UserDataFolder());
+        folder.shipped = program;
+        return folder;
+    }
+    return ChooseDataFolder(program, chosen, UserDataFolder());
+}
+
 }  // namespace zentrik

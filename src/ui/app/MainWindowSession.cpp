@@ -81,7 +81,7 @@ bool MainWindowSession::KeyboardOpen() const {
 bool MainWindowSession::Start() {
     state_->languageId = LanguageId::English;
     const auto programFolder = ProgramFolder();
-    folder_ = ChooseDataFolder(programFolder, options_.dataDir, UserDataFolder());
+    folder_ = ProgramDataFolder(options_.dataDir);
     skinRoot_ = FindSkinRoot(programFolder);
     state_->updaterFirmware = ReadVersionFile(folder_.ShippedFile(VersionFileName));
 

@@ -69,6 +69,7 @@ CMacroRecordDlg::CMacroRecordDlg(AppState& state, SkinImages& skins, QString ski
       skinFolder_(std::move(skinFolder)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setWindowTitle(QStringLiteral("Macro Manager"));  // the frameless window's name for the desktop
 
     macroList_ = new CTransparentListBox(this, skins_, ListMode::Plain);
     eventList_ = new CTransparentListBox(this, skins_, ListMode::MacroEvents);
