@@ -11,6 +11,7 @@ packages=(
     clang-format
     qt6-base-dev fonts-liberation2
     clang libclang-rt-14-dev
+    xvfb xdotool x11-apps
 )
 
 missing=()

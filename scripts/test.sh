@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, checks formatting, builds and runs every test: a plain build with warnings as errors,
-# a smoke run of the benchmarks, a minute of fuzzing (Clang, with sanitizers), then an address
+# the desktop test of the window program under Xvfb, a smoke run of the benchmarks, a minute of fuzzing (Clang, with sanitizers), then an address
 # and undefined-behaviour sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +10,7 @@ scripts/check-format.sh
 jobs="$(nproc)"
 scripts/build.sh build -DZENTRIK_WERROR=ON
 ctest --test-dir build --parallel "$jobs" --output-on-failure
+tests/e2e/desktop.sh build
 bench/run --smoke
 mkdir -p build-fuzz
 if ! fuzz/run 60 > build-fuzz/run.log 2>&1; then

@@ -86,9 +86,14 @@ class FakeKeyAssignmentHost final : public KeyAssignmentHost {
 };
 
 // Window points inside the buttons, the "Advance" rows and the background.
+// In a namespace of their own: another window's fixture has points of the same names, and
+// inline variables of one name must be one variable.
+namespace key_window {
 inline constexpr Point CloseButton{310, 10}, TabSingleCombine{40, 45}, TabMacro{120, 45},
     TabBasic{200, 45}, TabAdvance{280, 45}, TickBox{24, 255}, DefaultButton{150, 260},
     CancelButton{220, 260}, SaveButton{280, 260}, Background{150, 235};
+}  // namespace key_window
+using namespace key_window;
 inline Point AdvanceTick(int row) {
     return {20, KeyAssignmentModel::AdvanceRowTop[static_cast<std::size_t>(row)] + 4};
 }

@@ -108,9 +108,14 @@ inline void PutMacro(MacroTable& store, std::u16string_view name, std::initializ
 }
 
 // Window coordinates inside the areas, the lists and the background.
+// In a namespace of their own: another window's fixture has points of the same names, and
+// inline variables of one name must be one variable.
+namespace macro_window {
 inline constexpr Point RecordButton{300, 110}, DelayTick{375, 175}, LoopTick{303, 322},
     NewButton{40, 380}, DeleteButton{100, 380}, OkButton{300, 410}, CancelButton{360, 410},
     Background{10, 200}, OverEventList{200, 200};
+}  // namespace macro_window
+using namespace macro_window;
 
 using LineList = std::vector<std::u16string>;
 

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The window program as a user meets it: zentrik on the simulated keyboard under Xvfb, driven
+# only by real X input (xdotool clicks at the windows' own coordinates and typed keys), checked
+# through zentrikctl's view of the keyboard and through screenshots of the screen.
+#   tests/e2e/desktop.sh [BUILD FOLDER]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build="$(realpath "${1:-build}")"
+zentrik="$build/bin/zentrik"
+zentrikctl="$build/bin/zentrikctl"
+
+work="$(mktemp -d)"
+sim="$work/keyboard.bin"
+data="$work/data"          # the window's files
+ctl="$work/ctl"            # zentrikctl's own files, so that it never touches the window's
+shots="$work/shots"
+mkdir -p "$data" "$ctl" "$shots"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY="$display"
+app=""
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+step=""
+fail() {
+    echo "desktop test FAILED at '$step': $*" >&2
+    [ -f "$work/app.log" ] && sed 's/^/  zentrik: /' "$work/app.log" >&2
+    exit 1
+}
+say() {
+    step="$1"
+    echo "desktop test: $1"
+}
+
+# Waits for a visible window with this exact name and prints its id.
+window() {
+    local id=""
+    for _ in $(seq 100); do
+        id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+click() {  # WINDOW X Y
+    xdotool mousemove --window "$1" "$2" "$3"
+    sleep 0.15
+    xdotool click 1
+    sleep 0.35
+}
+focus() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    sleep 0.2
+}
+field() {  # FIELD: one value of the keyboard's configuration
+    "$zentrikctl" --simulate="$sim" --data-dir "$ctl" show --json 2>/dev/null |
+        python3 -c "import json, sys; print(json.load(sys.stdin)['$1'])"
+}
+# The key-map entry of the key whose entry lies at matrix offset OFFSET, as 8 hex digits.
+entry() {
+    local position=$(($1 / 4))
+    local index=$(((position % 6) * 21 + position / 6))
+    field keyMap | cut -c $((index * 8 + 1))-$((index * 8 + 8))
+}
+expect() {  # WHAT ACTUAL WANTED
+    [ "$2" = "$3" ] || fail "$1 is '$2', expected '$3'"
+}
+shot() {
+    xwd -root -silent -out "$shots/$1.xwd"
+}
+start() {
+    "$zentrik" --simulate="$sim" --data-dir "$data" >>"$work/app.log" 2>&1 &
+    app=$!
+}
+
+# Key A and key B on the keyboard picture (window coordinates), and their entries' offsets.
+key_a=(380 328) key_a_offset=32
+key_b=(501 356) key_b_offset=124
+
+say "start"
+start
+main="$(window "Velmora Zentrik Gaming Keyboard")" || fail "no main window"
+sleep 1.5  # the start-up read
+expect "effect at start" "$(field lightEffect)" 3
+
+say "effect and brightness, then Save"
+shot before
+click "$main" 100 165    # the effect box opens the list
+click "$main" 100 203    # row 1: Breathing
+click "$main" 123 268    # brightness slider: 82 of 205 pixels is 20 of 50
+click "$main" 950 620    # Save
+sleep 1
+expect "effect" "$(field lightEffect)" 2
+expect "brightness" "$(field lightBrightness)" 20
+
+say "assign LCtrl+C to A through the key assignment window"
+click "$main" "${key_a[@]}"
+keys="$(window "Key Assignment")" || fail "no key assignment window"
+click "$keys" 160 146    # the Combine field
+focus "$keys"
+xdotool keydown Control_L
+sleep 0.1
+xdotool key c
+sleep 0.1
+xdotool keyup Control_L
+sleep 0.3
+click "$keys" 288 261    # Save in the key window
+gone "Key Assignment" || fail "the key assignment window stayed open"
+click "$main" 950 620    # Save
+sleep 1
+expect "entry of A" "$(entry $key_a_offset)" 00e00600
+xdotool mousemove --window "$main" 600 50   # no key under the pointer
+sleep 0.5
+shot assigned
+cmp -s "$shots/before.xwd" "$shots/assigned.xwd" && fail "the screen did not change"
+
+say "record a macro and bind it to B"
+click "$main" 100 345    # Macro Management
+macros="$(window "Macro Manager")" || fail "no macro manager"
+click "$macros" 40 380   # New
+click "$macros" 330 110  # Start Recording
+focus "$macros"
+xdotool key x y
+sleep 0.3
+click "$macros" 330 110  # Stop Recording
+click "$macros" 300 410  # OK
+gone "Macro Manager" || fail "the macro manager stayed open"
+[ -s "$data/MacroDefine.bin" ] || fail "no MacroDefine.bin"
+cp "$data/MacroDefine.bin" "$ctl/MacroDefine.bin"
+"$zentrikctl" --simulate="$sim" --data-dir "$ctl" macro show 0 2>/dev/null | grep -qE "X +dn" ||
+    fail "the recorded macro does not hold X"
+click "$main" "${key_b[@]}"
+keys="$(window "Key Assignment")" || fail "no key assignment window"
+click "$keys" 121 44     # the Macro page
+click "$keys" 60 88      # its first macro
+click "$keys" 288 261    # Save
+gone "Key Assignment" || fail "the key assignment window stayed open"
+click "$main" 950 620    # Save
+sleep 1.5
+b_entry="$(entry $key_b_offset)"
+[ "${b_entry:0:2}" != "00" ] || fail "B is not bound to a macro: $b_entry"
+
+say "Cancel drops unsaved edits"
+click "$main" 100 165
+click "$main" 100 183    # row 0: Static
+click "$main" 880 620    # Cancel: the window goes away
+sleep 0.5
+expect "effect after Cancel" "$(field lightEffect)" 2
+"$zentrik" --simulate="$sim" --data-dir "$data" >>"$work/app.log" 2>&1 ||
+    fail "a second copy did not hand over"
+main="$(window "Velmora Zentrik Gaming Keyboard")" || fail "the first copy did not show itself"
+
+say "factory reset"
+click "$main" 820 620    # Return
+question="$(window "Factory Setting")" || fail "no confirmation"
+focus "$question"
+xdotool key Return
+gone "Factory Setting" || fail "the confirmation stayed"
+sleep 3
+expect "effect after reset" "$(field lightEffect)" 3
+expect "brightness after reset" "$(field lightBrightness)" 50
+expect "entry of A after reset" "$(entry $key_a_offset)" 00000400
+
+say "close"
+click "$main" 985 12
+for _ in $(seq 50); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app" 2>/dev/null && fail "the program did not end"
+app=""
+[ -s "$data/keymap.bin" ] || fail "no keymap.bin"
+echo "desktop test: passed"
