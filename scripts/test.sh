@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, checks formatting, builds and runs every test: a plain build with warnings as errors,
-# the desktop test of the window program under Xvfb, a smoke run of the benchmarks, a minute of fuzzing (Clang, with sanitizers), then an address
-# and undefined-behaviour sanitizer build.
+# the desktop test of the window program under Xvfb, a smoke run of the benchmarks, a minute of
+# fuzzing (Clang, with sanitizers), then an address and undefined-behaviour sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
