@@ -50,7 +50,8 @@ CKeyMap::CKeyMap(AppState& state, SkinImages& skins, QString skinFolder, Dialogs
       skinFolder_(std::move(skinFolder)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    setWindowTitle(QStringLiteral("Key Assignment"));  // the frameless window's name for the desktop
+    setWindowTitle(
+        QStringLiteral("Key Assignment"));  // the frameless window's name for the desktop
 
     singleField_ = new QLineEdit(this);
     combineField_ = new QLineEdit(this);
