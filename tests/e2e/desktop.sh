@@ -157,6 +157,9 @@ sleep 1.5
 b_entry="$(entry $key_b_offset)"
 [ "${b_entry:0:2}" != "00" ] || fail "B is not bound to a macro: $b_entry"
 
+# What the keyboard holds now (Breathing, A and B assigned), kept for loading as a profile.
+cp "$data/keymap.bin" "$work/saved.bin"
+
 say "Cancel drops unsaved edits"
 click "$main" 100 165
 click "$main" 100 183    # row 0: Static
@@ -177,6 +180,53 @@ sleep 3
 expect "effect after reset" "$(field lightEffect)" 3
 expect "brightness after reset" "$(field lightBrightness)" 50
 expect "entry of A after reset" "$(entry $key_a_offset)" 00000400
+
+say "profiles: create, rename, load and delete"
+profiles="$data/Configure"
+click "$main" 50 618     # Profile
+manager="$(window "Profile Manager")" || fail "no profile manager"
+click "$manager" 40 600  # New
+click "$manager" 40 600  # New again
+[ -f "$profiles/Profile_1.bin" ] && [ -f "$profiles/Profile_2.bin" ] ||
+    fail "New made $(ls "$profiles" 2>/dev/null | tr '\n' ' ')"
+focus "$manager"
+xdotool mousemove --window "$manager" 60 44
+xdotool click --repeat 2 --delay 80 1   # edit the first name in place
+sleep 0.4
+xdotool key ctrl+a
+xdotool type --delay 30 Work
+xdotool key Return
+sleep 0.5
+[ -f "$profiles/Work.bin" ] && [ ! -f "$profiles/Profile_1.bin" ] ||
+    fail "rename left $(ls "$profiles" | tr '\n' ' ')"
+click "$manager" 60 44   # the first profile (Profile_2)
+xdotool mousemove --window "$manager" 60 44 click 3   # its menu
+sleep 0.4
+xdotool key Down Down Down Down Return   # Load
+sleep 0.8
+focus "$(xdotool getwindowfocus)"
+xdotool type --delay 20 "$work/saved.bin"
+xdotool key Return
+sleep 0.8
+cmp -s "$work/saved.bin" "$profiles/Profile_2.bin" || fail "the loaded profile was not kept"
+click "$manager" 255 17  # close
+gone "Profile Manager" || fail "the profile manager stayed open"
+click "$main" 950 620    # Save: the loaded settings go to the keyboard
+sleep 1.5
+expect "effect after loading" "$(field lightEffect)" 2
+expect "entry of A after loading" "$(entry $key_a_offset)" 00e00600
+click "$main" 50 618
+manager="$(window "Profile Manager")" || fail "no profile manager"
+click "$manager" 60 44   # Profile_2
+click "$manager" 200 600 # Delete
+question="$(window "Profile")" || fail "no confirmation"
+focus "$question"
+xdotool key Return
+sleep 0.5
+[ ! -f "$profiles/Profile_2.bin" ] && [ -f "$profiles/Work.bin" ] ||
+    fail "delete left $(ls "$profiles" | tr '\n' ' ')"
+click "$manager" 255 17
+gone "Profile Manager" || fail "the profile manager stayed open"
 
 say "close"
 click "$main" 985 12

@@ -19,7 +19,9 @@
 #include "macro/MacroStore.h"
 #include "mainwin/OpenKeyAssignment.h"
 #include "mainwin/OpenMacroManager.h"
+#include "mainwin/OpenProfileManager.h"
 #include "mainwin/VkNameTable.h"
+#include "ui/config/CConfigureDlg.h"
 #include "ui/keymap/CKeyMap.h"
 #include "ui/macro/CMacroRecordDlg.h"
 #include "ui/mainwin/CTastrelDlg.h"
@@ -98,6 +100,7 @@ bool MainWindowSession::Start() {
     connect(window_.get(), &CTastrelDlg::closeRequested, this, [this] { Exit(0); });
     window_->onOpenMacroManager = [this] { OpenMacroManager(); };
     window_->onOpenKeyAssignment = [this](int key) { OpenKeyAssignment(key); };
+    window_->onOpenProfileManager = [this] { OpenProfileManager(); };
     if (options_.quitAfterFirstFrame) {
         connect(window_.get(), &CTastrelDlg::framePainted, this, [] {
             std::cout.flush();
@@ -232,6 +235,28 @@ void MainWindowSession::OpenKeyAssignment(int keyIndex) {
             u"changed.",
             QString::fromStdU16String(WindowTitle).toStdU16String());
     }
+}
+
+void MainWindowSession::OpenProfileManager() {
+    if (!profileManager_) {
+        profiles_.profileFolder = ProfileFolderOf(folder_.state);
+        profileManager_ =
+            std::make_unique<CConfigureDlg>(*state_, profiles_, folder_.state, skins_,
+                                            SkinFolder(QString::fromStdString(skinRoot_.string()),
+                                                       state_->languageId, SkinSubfolder::Config),
+                                            *activeDialogs_, window_.get());
+    }
+    const QRect frame = window_->frameGeometry();
+    const ScreenRect main{frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1};
+    zentrik::OpenProfileManager(
+        main, [this](const ScreenRect& rect) { return profileManager_->Run(rect); },
+        [this](ReadFinishedSource source) {
+            if (engine_) {
+                engine_->OnReadFinished(source);
+            } else {
+                window_->Model().Repaint();
+            }
+        });
 }
 
 void MainWindowSession::AddTrayIcon() {

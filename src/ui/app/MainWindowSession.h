@@ -10,6 +10,7 @@
 
 #include "app/AppState.h"
 #include "config/DataFolder.h"
+#include "config/ProfileStore.h"
 #include "connection/KeyboardConnection.h"
 #include "link/Acknowledgement.h"
 #include "link/EventReader.h"
@@ -26,6 +27,7 @@ namespace zentrik::ui {
 class CTastrelDlg;
 class CMacroRecordDlg;
 class CKeyMap;
+class CConfigureDlg;
 
 struct SessionOptions {
     bool simulate = false;
@@ -75,6 +77,7 @@ class MainWindowSession final : public QObject, private SyncView {
     void OpenKeyboard();
     void OpenMacroManager();
     void OpenKeyAssignment(int keyIndex);
+    void OpenProfileManager();
     void AddTrayIcon();
     void LoadKeymap();
     void OnDeviceChange();
@@ -98,6 +101,8 @@ class MainWindowSession final : public QObject, private SyncView {
     // One of each sub-window, shown again at each use.
     std::unique_ptr<CMacroRecordDlg> macroManager_;
     std::unique_ptr<CKeyMap> keyAssignment_;
+    ProfileStore profiles_;  // kept between openings
+    std::unique_ptr<CConfigureDlg> profileManager_;
     std::unique_ptr<Connection> connection_;
     AcknowledgementSignal acknowledgements_;
     std::unique_ptr<SyncEngine> engine_;

@@ -250,9 +250,12 @@ void CMacroRecordDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CMacroRecordDlg::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    const QPoint at = event->position().toPoint();
+    // A release over a list is the list's own, passed on because the list leaves it; it must not
+    // end the edit that the double-click just opened.
+    if (event->button() == Qt::LeftButton && !macroList_->geometry().contains(at) &&
+        !eventList_->geometry().contains(at)) {
         EndEdits();
-        const QPoint at = event->position().toPoint();
         model_.LeftButtonUp(at.x(), at.y());
     }
 }
