@@ -15,6 +15,7 @@ const char* const UsageText =
     "                       sound PATH | program PATH | file PATH | folder PATH |\n"
     "                       disable | enable | default\n"
     "  macro list | show N | delete N | add NAME EVENTS [--loops N]\n"
+    "  profile list | save NAME | load NAME | delete NAME\n"
     "                       EVENTS like \"LCtrl dn, C dn, 50 ms, C up, LCtrl up\"\n"
     "  reset                restore the keyboard's factory settings\n"
     "  listen               carry out the host-action keys until interrupted\n";

@@ -44,7 +44,8 @@ int Session::Run() {
     };
     const bool needsEvents = options_.command != "show" && options_.command != "info" &&
                              !(options_.command == "macro" && (options_.arguments[0] == "list" ||
-                                                               options_.arguments[0] == "show"));
+                                                               options_.arguments[0] == "show")) &&
+                             !(options_.command == "profile" && options_.arguments[0] != "load");
     std::string problem;
     connection_ = Connection::Open({options_.simulate, options_.simulationFile, needsEvents, false},
                                    options_.trace ? trace : TraceSink{}, problem);
@@ -140,6 +141,9 @@ int Session::RunCommand() {
     }
     if (command == "macro") {
         return Macro();
+    }
+    if (command == "profile") {
+        return Profile();
     }
     if (command == "reset") {
         if (engine_->RestoreFactorySettings() != TransferStatus::Ok) {

@@ -49,6 +49,7 @@ class Session final : public SyncView, public Dialogs {
     // SessionChecks.cpp
     int CheckUsage();
     int CheckMacroUsage();
+    int CheckProfileUsage();
     static std::optional<std::size_t> MacroNumber(const std::string& text);
     int CheckAgainstFiles();
 
@@ -63,6 +64,9 @@ class Session final : public SyncView, public Dialogs {
     // SessionAssignments.cpp
     int Map();
     int Macro();
+
+    // SessionProfiles.cpp
+    int Profile();
 
     int Usage(const std::string& message);
     void Error(const std::string& message);

@@ -36,6 +36,8 @@ int Session::CheckUsage() {
         map_ = *parsed.request;
     } else if (command == "macro") {
         return CheckMacroUsage();
+    } else if (command == "profile") {
+        return CheckProfileUsage();
     } else {
         return Usage("unknown command " + command);
     }

@@ -124,5 +124,23 @@ TEST_F(MapAndMacroCliTest, MapsAKeyAndAMacroEndToEnd) {
     EXPECT_EQ(Run({"map", "B", "macro", "1"}).status, UsageError);  // only macro 0 is left
 }
 
+// A profile keeps a whole configuration: saved, changed, loaded back onto the keyboard.
+TEST_F(MapAndMacroCliTest, ProfilesSaveLoadAndKeepTheLastOne) {
+    ASSERT_EQ(Run({"map", "A", "single", "B"}).status, Success);
+    ASSERT_EQ(Run({"profile", "save", "Work"}).status, Success);
+    ASSERT_EQ(Run({"map", "A", "default"}).status, Success);
+    ASSERT_EQ(Run({"profile", "save", "Plain"}).status, Success);
+    EXPECT_EQ(Run({"profile", "list"}).out, "Plain\nWork\n");
+
+    const auto loaded = Run({"profile", "load", "Work"});
+    ASSERT_EQ(loaded.status, Success) << loaded.err;
+    EXPECT_EQ(KeyEntry(63), "00000500");  // A plays B again
+
+    EXPECT_EQ(Run({"profile", "delete", "Plain"}).status, Success);
+    EXPECT_EQ(Run({"profile", "delete", "Work"}).status, UsageError);  // the last one stays
+    EXPECT_EQ(Run({"profile", "load", "Gone"}).status, UsageError);
+    EXPECT_EQ(Run({"profile", "save", "../outside"}).status, UsageError);
+}
+
 }  // namespace
 }  // namespace zentrik::cli

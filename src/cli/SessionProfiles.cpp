@@ -1,0 +1,87 @@
+// zentrikctl profile: the profile manager's files from a terminal. A profile is a whole
+// configuration in the keymap.bin format, kept in the data folder's "Configure" folder.
+
+#include <filesystem>
+#include <system_error>
+
+#include "Session.h"
+#include "base/Text.h"
+#include "config/ProfileStore.h"
+#include "mainwin/KeyLayout.h"
+
+namespace zentrik::cli {
+
+int Session::CheckProfileUsage() {
+    const auto& arguments = options_.arguments;
+    const auto verb = arguments.empty() ? std::string() : arguments[0];
+    if (verb == "list" && arguments.size() == 1) {
+        return Success;
+    }
+    if ((verb == "save" || verb == "load" || verb == "delete") && arguments.size() == 2) {
+        if (!IsProfileFileName(RenamedFileName(Utf16FromUtf8(arguments[1])))) {
+            return Usage("a profile name is a file name in the profile folder: " + arguments[1]);
+        }
+        return Success;
+    }
+    return Usage("profile takes list, save NAME, load NAME or delete NAME");
+}
+
+int Session::Profile() {
+    ProfileStore store;
+    store.profileFolder = ProfileFolderOf(folder_.state);
+    store.Scan();
+    const auto& arguments = options_.arguments;
+    if (arguments[0] == "list") {
+        for (const auto& name : store.profileNames) {
+            out_ << Utf8FromUtf16(name) << '\n';
+        }
+        if (store.profileCount > store.profileNames.size()) {
+            Warning("the profile folder holds more profiles than the window lists (six)");
+        }
+        return Success;
+    }
+
+    const std::u16string name = Utf16FromUtf8(arguments[1]);
+    const auto file = ProfilePath(store.profileFolder, name);
+    std::error_code error;
+    const bool exists = std::filesystem::is_regular_file(file, error);
+    if (arguments[0] == "save") {
+        if (!exists && store.profileNames.size() >= ProfileListLimit) {
+            Error("there are six profiles already; delete one first");
+            return UsageError;
+        }
+        std::filesystem::create_directories(store.profileFolder, error);
+        if (WriteProfile(file, state_->image, state_->keyRecords) != FileWriteResult::Written) {
+            Error("cannot write " + file.string());
+            return DeviceError;
+        }
+        out_ << "Saved the keyboard's configuration as profile " << arguments[1] << ".\n";
+        return Success;
+    }
+    if (!exists) {
+        Error("there is no profile " + arguments[1] + " (zentrikctl profile list)");
+        return UsageError;
+    }
+    if (arguments[0] == "delete") {
+        // As in the window: the last profile stays.
+        if (store.profileNames.size() <= 1) {
+            Error("the last profile is kept");
+            return UsageError;
+        }
+        if (!DeleteProfile(file)) {
+            Error("cannot delete " + file.string());
+            return DeviceError;
+        }
+        out_ << "Deleted profile " << arguments[1] << ".\n";
+        return Success;
+    }
+    // load: the profile becomes the configuration, and the keyboard gets it as with Save.
+    if (ReadProfile(file, state_->image, state_->keyRecords) == FileReadResult::Missing) {
+        Error("cannot read " + file.string());
+        return DeviceError;
+    }
+    RecomputeKeyModifiedFlags(state_->image, state_->keyRecords, state_->keyModifiedFlags);
+    return Save();
+}
+
+}  // namespace zentrik::cli
