@@ -79,8 +79,24 @@ entry() {
     local index=$(((position % 6) * 21 + position / 6))
     field keyMap | cut -c $((index * 8 + 1))-$((index * 8 + 8))
 }
-expect() {  # WHAT ACTUAL WANTED
-    [ "$2" = "$3" ] || fail "$1 is '$2', expected '$3'"
+# Asks again for a while: the keyboard gets a Save's parts one after the other.
+expect_field() {  # FIELD WANTED
+    local value=""
+    for _ in $(seq 20); do
+        value="$(field "$1")"
+        [ "$value" = "$2" ] && return 0
+        sleep 0.25
+    done
+    fail "$1 is '$value', expected '$2'"
+}
+expect_entry() {  # OFFSET WANTED
+    local value=""
+    for _ in $(seq 20); do
+        value="$(entry "$1")"
+        [ "$value" = "$2" ] && return 0
+        sleep 0.25
+    done
+    fail "the entry at $1 is '$value', expected '$2'"
 }
 shot() {
     xwd -root -silent -out "$shots/$1.xwd"
@@ -98,7 +114,7 @@ say "start"
 start
 main="$(window "Velmora Zentrik Gaming Keyboard")" || fail "no main window"
 sleep 1.5  # the start-up read
-expect "effect at start" "$(field lightEffect)" 3
+expect_field lightEffect 3
 
 say "effect and brightness, then Save"
 shot before
@@ -107,8 +123,8 @@ click "$main" 100 203    # row 1: Breathing
 click "$main" 123 268    # brightness slider: 82 of 205 pixels is 20 of 50
 click "$main" 950 620    # Save
 sleep 1
-expect "effect" "$(field lightEffect)" 2
-expect "brightness" "$(field lightBrightness)" 20
+expect_field lightEffect 2
+expect_field lightBrightness 20
 
 say "assign LCtrl+C to A through the key assignment window"
 click "$main" "${key_a[@]}"
@@ -125,7 +141,7 @@ click "$keys" 288 261    # Save in the key window
 gone "Key Assignment" || fail "the key assignment window stayed open"
 click "$main" 950 620    # Save
 sleep 1
-expect "entry of A" "$(entry $key_a_offset)" 00e00600
+expect_entry $key_a_offset 00e00600
 xdotool mousemove --window "$main" 600 50   # no key under the pointer
 sleep 0.5
 shot assigned
@@ -165,7 +181,7 @@ click "$main" 100 165
 click "$main" 100 183    # row 0: Static
 click "$main" 880 620    # Cancel: the window goes away
 sleep 0.5
-expect "effect after Cancel" "$(field lightEffect)" 2
+expect_field lightEffect 2
 "$zentrik" --simulate="$sim" --data-dir "$data" >>"$work/app.log" 2>&1 ||
     fail "a second copy did not hand over"
 main="$(window "Velmora Zentrik Gaming Keyboard")" || fail "the first copy did not show itself"
@@ -177,9 +193,9 @@ focus "$question"
 xdotool key Return
 gone "Factory Setting" || fail "the confirmation stayed"
 sleep 3
-expect "effect after reset" "$(field lightEffect)" 3
-expect "brightness after reset" "$(field lightBrightness)" 50
-expect "entry of A after reset" "$(entry $key_a_offset)" 00000400
+expect_field lightEffect 3
+expect_field lightBrightness 50
+expect_entry $key_a_offset 00000400
 
 say "profiles: create, rename, load and delete"
 profiles="$data/Configure"
@@ -213,8 +229,8 @@ click "$manager" 255 17  # close
 gone "Profile Manager" || fail "the profile manager stayed open"
 click "$main" 950 620    # Save: the loaded settings go to the keyboard
 sleep 1.5
-expect "effect after loading" "$(field lightEffect)" 2
-expect "entry of A after loading" "$(entry $key_a_offset)" 00e00600
+expect_field lightEffect 2
+expect_entry $key_a_offset 00e00600
 click "$main" 50 618
 manager="$(window "Profile Manager")" || fail "no profile manager"
 click "$manager" 60 44   # Profile_2

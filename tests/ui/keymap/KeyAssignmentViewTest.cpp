@@ -118,6 +118,9 @@ class KeyAssignmentEndToEnd : public ::testing::Test {
             poll.stop();
             dialog.activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            // Let the focus that comes with the activation land first, as it does long before a
+            // person clicks: a late one would choose its field after the test's click.
+            QTest::qWait(100);
             inside();
         });
         poll.start();
@@ -132,6 +135,8 @@ class KeyAssignmentEndToEnd : public ::testing::Test {
         QTest::mouseClick(&dialog, Qt::LeftButton, {},
                           Centre(dialog.Model().buttons[Model::ButtonTabSingleCombine]));
         QTest::mouseClick(&dialog.CombineField(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.CombineField().hasFocus(); }));
+        QTest::qWait(20);
         // One press each, as the keyboard sends them (QTest would press Ctrl again for a
         // modifier given with C).
         QTest::keyPress(&dialog.CombineField(), Qt::Key_Control);
