@@ -6,20 +6,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include "ui/controls/CTransparentListBox.h"
 #include "ui/controls/ListMessages.h"
-#include "ui/controls/QtCanvas.h"
+#include "ui/controls/SkinnedWindow.h"
 
 namespace zentrik::ui {
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
 
 QColor ToQColor(Rgb colour) {
     return QColor(colour.r, colour.g, colour.b);
@@ -65,22 +59,12 @@ ProfileManagerClose CConfigureDlg::Run(const ScreenRect& mainWindow) {
 }
 
 QImage CConfigureDlg::Render() {
-    QtCanvas canvas(skins_, skinFolder_);
-    if (!canvas.Begin(ProfileManagerModel::BackgroundImage)) {
-        return {};
-    }
-    model_.Paint(canvas);
-    return canvas.Result();
+    return RenderSkinned(skins_, skinFolder_, ProfileManagerModel::BackgroundImage,
+                         [this](Canvas& canvas) { model_.Paint(canvas); });
 }
 
 void CConfigureDlg::paintEvent(QPaintEvent*) {
-    const QImage frame = Render();
-    QPainter painter(this);
-    if (frame.isNull()) {
-        painter.fillRect(rect(), Qt::black);
-    } else {
-        painter.drawImage(0, 0, frame);
-    }
+    ShowFrame(*this, Render());
 }
 
 void CConfigureDlg::SetProfileRows(const std::vector<std::u16string>& names,

@@ -8,22 +8,16 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QWindow>
 
 #include "hook/KeyboardHook.h"
-#include "ui/controls/QtCanvas.h"
+#include "ui/controls/SkinnedWindow.h"
 #include "ui/controls/VividTree.h"
 
 namespace zentrik::ui {
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
 
 QString StyleOf(int controlId) {
     const auto colours = KeyAssignmentModel::ColoursOf(controlId);
@@ -102,22 +96,12 @@ KeyAssignmentClose CKeyMap::Run() {
 }
 
 QImage CKeyMap::Render() {
-    QtCanvas canvas(skins_, skinFolder_);
-    if (!canvas.Begin("Custom_BK.png")) {
-        return {};
-    }
-    model_.PaintWindow(canvas);
-    return canvas.Result();
+    return RenderSkinned(skins_, skinFolder_, "Custom_BK.png",
+                         [this](Canvas& canvas) { model_.PaintWindow(canvas); });
 }
 
 void CKeyMap::paintEvent(QPaintEvent*) {
-    const QImage frame = Render();
-    QPainter painter(this);
-    if (frame.isNull()) {
-        painter.fillRect(rect(), Qt::black);
-    } else {
-        painter.drawImage(0, 0, frame);
-    }
+    ShowFrame(*this, Render());
 }
 
 QLineEdit* CKeyMap::Field(KeyField field) const {

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QWindow>
 #include <chrono>
@@ -14,16 +13,11 @@
 #include "hook/KeyboardHook.h"
 #include "ui/controls/CTransparentListBox.h"
 #include "ui/controls/ListMessages.h"
-#include "ui/controls/QtCanvas.h"
+#include "ui/controls/SkinnedWindow.h"
 
 namespace zentrik::ui {
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
 
 QStringList Texts(const std::vector<MacroListRow>& rows) {
     QStringList texts;
@@ -114,22 +108,12 @@ MacroManagerClose CMacroRecordDlg::Run() {
 }
 
 QImage CMacroRecordDlg::Render() {
-    QtCanvas canvas(skins_, skinFolder_);
-    if (!canvas.Begin("MacroManagement.png")) {
-        return {};
-    }
-    model_.Paint(canvas);
-    return canvas.Result();
+    return RenderSkinned(skins_, skinFolder_, "MacroManagement.png",
+                         [this](Canvas& canvas) { model_.Paint(canvas); });
 }
 
 void CMacroRecordDlg::paintEvent(QPaintEvent*) {
-    const QImage frame = Render();
-    QPainter painter(this);
-    if (frame.isNull()) {
-        painter.fillRect(rect(), Qt::black);
-    } else {
-        painter.drawImage(0, 0, frame);
-    }
+    ShowFrame(*this, Render());
 }
 
 void CMacroRecordDlg::SetMacroRows(const std::vector<MacroListRow>& rows,

@@ -8,13 +8,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include "ui/app/QtPlatform.h"
-#include "ui/controls/QtCanvas.h"
+#include "ui/controls/SkinnedWindow.h"
 
 namespace zentrik::ui {
 
@@ -42,23 +41,12 @@ CTastrelDlg::CTastrelDlg(AppState& state, SkinImages& skins, QString skinFolder,
 }
 
 QImage CTastrelDlg::Render() {
-    QtCanvas canvas(skins_, skinFolder_);
-    if (!canvas.Begin("main.png")) {
-        return {};
-    }
-    model_.Paint(canvas);
-    return canvas.Result();
+    return RenderSkinned(skins_, skinFolder_, "main.png",
+                         [this](Canvas& canvas) { model_.Paint(canvas); });
 }
 
 void CTastrelDlg::paintEvent(QPaintEvent*) {
-    const QImage frame = Render();
-    QPainter painter(this);
-    if (frame.isNull()) {
-        painter.fillRect(rect(), Qt::black);
-    } else {
-        painter.drawImage(0, 0, frame);
-    }
-    painter.end();
+    ShowFrame(*this, Render());
     PlaceSliders();
     emit framePainted();
 }

@@ -1,0 +1,34 @@
+#include "ui/controls/SkinnedWindow.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include "ui/controls/QtCanvas.h"
+
+namespace zentrik::ui {
+
+QString ToQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
+
+QImage RenderSkinned(SkinImages& skins, const QString& skinFolder, std::string_view background,
+                     const std::function<void(Canvas&)>& paint) {
+    QtCanvas canvas(skins, skinFolder);
+    if (!canvas.Begin(background)) {
+        return {};
+    }
+    paint(canvas);
+    return canvas.Result();
+}
+
+void ShowFrame(QWidget& widget, const QImage& frame) {
+    QPainter painter(&widget);
+    if (frame.isNull()) {
+        painter.fillRect(widget.rect(), Qt::black);
+    } else {
+        painter.drawImage(0, 0, frame);
+    }
+}
+
+}  // namespace zentrik::ui

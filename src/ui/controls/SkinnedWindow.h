@@ -1,0 +1,27 @@
+#pragma once
+// What every skinned window of the program does to show itself: its model draws on a copy of the
+// window's background picture, and the picture goes onto the window in one go.
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <string_view>
+
+#include "mainwin/Canvas.h"
+#include "ui/controls/SkinImages.h"
+
+class QWidget;
+
+namespace zentrik::ui {
+
+QString ToQString(std::u16string_view text);
+
+// `background` of the skin folder with `paint`'s drawing on it; a null image when the background
+// cannot be loaded.
+QImage RenderSkinned(SkinImages& skins, const QString& skinFolder, std::string_view background,
+                     const std::function<void(Canvas&)>& paint);
+
+// Puts the picture on the widget at (0, 0); black where there is none. Call from paintEvent.
+void ShowFrame(QWidget& widget, const QImage& frame);
+
+}  // namespace zentrik::ui
