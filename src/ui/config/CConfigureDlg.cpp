@@ -13,13 +13,7 @@
 
 namespace zentrik::ui {
 
-namespace {
-
-QColor ToQColor(Rgb colour) {
-    return QColor(colour.r, colour.g, colour.b);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CConfigureDlg::CConfigureDlg(AppState& state, ProfileStore& profiles,
                              std::filesystem::path dataFolder, SkinImages& skins,

@@ -2,6 +2,7 @@
 // What every skinned window of the program does to show itself: its model draws on a copy of the
 // window's background picture, and the picture goes onto the window in one go.
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -15,6 +16,13 @@ class QWidget;
 namespace zentrik::ui {
 
 QString ToQString(std::u16string_view text);
+QColor ToQColor(Rgb colour);
+
+// Enter, Esc and F1: the keys a skinned window swallows, so that only its own buttons close it.
+bool IsWindowKey(int key);
+
+// Lets the frameless window follow the mouse while the left button stays down.
+void StartWindowMove(QWidget& window);
 
 // `background` of the skin folder with `paint`'s drawing on it; a null image when the background
 // cannot be loaded.

@@ -1,5 +1,7 @@
 #include "ui/controls/VividTree.h"
 
+#include "ui/controls/SkinnedWindow.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,10 +10,6 @@
 namespace zentrik::ui {
 
 namespace {
-
-QColor ToQColor(Rgb colour) {
-    return QColor(colour.r, colour.g, colour.b);
-}
 
 QString ToQString(const std::u16string& text) {
     return QString::fromStdU16String(text);

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
-#include <QWindow>
 
 #include "hook/KeyboardHook.h"
 #include "ui/controls/SkinnedWindow.h"
@@ -199,9 +198,7 @@ std::optional<std::u16string> CKeyMap::ChooseFolder(std::u16string_view title) {
 }
 
 void CKeyMap::StartWindowDrag() {
-    if (QWindow* window = windowHandle()) {
-        window->startSystemMove();
-    }
+    StartWindowMove(*this);
 }
 
 void CKeyMap::Close(KeyAssignmentClose result) {

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
-#include <QWindow>
 #include <chrono>
 
 #include "hook/KeyboardHook.h"
@@ -167,9 +166,7 @@ std::optional<int> CMacroRecordDlg::ShowContextMenu(const std::vector<MacroMenuI
 }
 
 void CMacroRecordDlg::StartWindowDrag() {
-    if (QWindow* window = windowHandle()) {
-        window->startSystemMove();
-    }
+    StartWindowMove(*this);
 }
 
 void CMacroRecordDlg::Close(MacroManagerClose result) {
@@ -246,16 +243,11 @@ void CMacroRecordDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CMacroRecordDlg::keyPressEvent(QKeyEvent* event) {
     // Enter and Esc never close the window: only its OK and Cancel buttons do.
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-        case Qt::Key_F1:
-            event->accept();
-            return;
-        default:
-            QDialog::keyPressEvent(event);
+    if (IsWindowKey(event->key())) {
+        event->accept();
+        return;
     }
+    QDialog::keyPressEvent(event);
 }
 
 void CMacroRecordDlg::closeEvent(QCloseEvent* event) {

@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "ui/app/QtPlatform.h"
 #include "ui/controls/SkinnedWindow.h"
@@ -85,16 +84,11 @@ void CTastrelDlg::mouseMoveEvent(QMouseEvent* event) {
 
 void CTastrelDlg::keyPressEvent(QKeyEvent* event) {
     // Enter, Esc and F1 do nothing here: the window is closed and helped only by its buttons.
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-        case Qt::Key_F1:
-            event->accept();
-            return;
-        default:
-            QWidget::keyPressEvent(event);
+    if (IsWindowKey(event->key())) {
+        event->accept();
+        return;
     }
+    QWidget::keyPressEvent(event);
 }
 
 void CTastrelDlg::focusOutEvent(QFocusEvent* event) {
@@ -141,9 +135,7 @@ void CTastrelDlg::HideWindow() {
 }
 
 void CTastrelDlg::StartWindowDrag() {
-    if (QWindow* window = windowHandle()) {
-        window->startSystemMove();
-    }
+    StartWindowMove(*this);
 }
 
 void CTastrelDlg::SetWaitCursor(bool wait) {
