@@ -66,6 +66,10 @@ int Session::Run() {
 }
 
 void Session::StateFileUnwritable(const std::filesystem::path& file) {
+    if (stateFilesUnwritable_) {
+        return;
+    }
+    stateFilesUnwritable_ = true;
     Warning("cannot write " + file.string() + "; settings are not kept on this computer");
 }
 
@@ -91,7 +95,6 @@ void Session::LoadStateFiles() {
         LoadKeymapFile(file, state_->image, state_->keyRecords, state_->reloadKeyRecordsOnly);
     if (load == KeymapLoad::CreateFailed) {
         StateFileUnwritable(file);
-        keymapUnwritable_ = true;
     }
     RestoreLayoutVks(state_->keyRecords);
     TakeSnapshot(*state_);
@@ -99,16 +102,16 @@ void Session::LoadStateFiles() {
     state_->updaterFirmware = ReadVersionFile(folder_.ShippedFile(VersionFileName));
     const auto macroFile = folder_.StateFile(MacroFileName);
     if (LoadMacroFile(macroFile, state_->macroStore) == MacroLoad::CreateFailed) {
-        Warning("cannot write " + macroFile.string());
+        StateFileUnwritable(macroFile);
     }
 }
 
 int Session::StartupRead() {
     engine_->StartStartupRead(queue_);
-    queue_.RunUntil([this] { return readFinished_ || readFailed_; }, StartupReadLimit);
-    engine_->WaitForStartupRead();
+    queue_.RunUntil([this] { return startupRead_.has_value(); }, StartupReadLimit);
+    engine_->CompleteStartupRead();
     queue_.RunPending();
-    if (!readFinished_) {
+    if (startupRead_ != StartupReadOutcome::Read) {
         Error(
             "the keyboard stopped answering while its settings were read; nothing was "
             "changed");
@@ -146,11 +149,13 @@ int Session::RunCommand() {
         return Profile();
     }
     if (command == "reset") {
-        if (engine_->RestoreFactorySettings() != TransferStatus::Ok) {
-            Error("the keyboard stopped answering during the factory reset");
+        const FactoryResetOutcome outcome = engine_->RestoreFactorySettings();
+        const std::string text = Utf8FromUtf16(DescribeFactoryReset(outcome, LanguageId::English));
+        if (outcome != FactoryResetOutcome::Done) {
+            Error(text);
             return DeviceError;
         }
-        out_ << "The keyboard is back to its factory settings.\n";
+        out_ << text << '\n';
         return Success;
     }
     return Listen();
@@ -180,26 +185,13 @@ int Session::Info() {
 
 // As the window's Save: the write-back, the snapshots, keymap.bin.
 int Session::Save() {
-    const auto result = engine_->WriteBackChanges();
-    SaveKeyRecords(*state_);
-    if (!keymapUnwritable_) {
-        engine_->SaveKeymap(state_->image, state_->keyRecords);
-    }
-    if (result.outcome == WriteBackResult::Outcome::NothingChanged) {
-        out_ << "Nothing to change: the keyboard already has these settings.\n";
-        return Success;
-    }
-    if (result.outcome == WriteBackResult::Outcome::Incomplete) {
-        std::string parts;
-        for (const auto& group : result.notWritten) {
-            parts += (parts.empty() ? "" : ", ") + DescribeWriteGroup(group);
-        }
-        Error(std::string(result.keyboardLost ? "the keyboard was lost"
-                                              : "the keyboard did not confirm") +
-              "; not written: " + parts);
+    const SaveResult result = engine_->Save();
+    const std::string text = DescribeSaveResult(result);
+    if (!result.Succeeded()) {
+        Error(text);
         return DeviceError;
     }
-    out_ << "Saved to the keyboard.\n";
+    out_ << text << '\n';
     return Success;
 }
 

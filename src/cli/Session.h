@@ -35,10 +35,11 @@ class Session final : public SyncView, public Dialogs {
 
     int Run();
 
-    // SyncView: a terminal has no sliders; the first repaint marks the read as handled.
+    // SyncView: a terminal has no sliders and nothing to repaint.
     void SetSliderPositions(std::uint8_t, std::uint8_t, std::uint8_t) override {}
-    void Repaint() override { readFinished_ = true; }
-    void StartupReadFailed() override { readFailed_ = true; }
+    void Repaint() override {}
+    void StartupReadFinished(StartupReadOutcome outcome) override { startupRead_ = outcome; }
+    // Any state file that cannot be written: said once per run.
     void StateFileUnwritable(const std::filesystem::path& file) override;
 
     // Dialogs: nobody answers in a terminal, so questions are told and declined.
@@ -79,7 +80,7 @@ class Session final : public SyncView, public Dialogs {
     DesktopShell shell_;
     std::unique_ptr<AppState> state_;
     DataFolder folder_;
-    bool keymapUnwritable_ = false;
+    bool stateFilesUnwritable_ = false;
     std::unique_ptr<Connection> connection_;
     AcknowledgementSignal acknowledgements_;
     TaskQueue queue_;
@@ -87,8 +88,7 @@ class Session final : public SyncView, public Dialogs {
     std::unique_ptr<EventReader> reader_;
     MapRequest map_;
     ParsedEvents newMacro_;
-    bool readFinished_ = false;
-    bool readFailed_ = false;
+    std::optional<StartupReadOutcome> startupRead_;
 };
 
 }  // namespace zentrik::cli

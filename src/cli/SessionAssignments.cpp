@@ -73,7 +73,7 @@ int Session::Macro() {
     engine_->SaveKeymap(state_->image, state_->keyRecords);
     const auto macroFile = folder_.StateFile(MacroFileName);
     if (SaveMacroFile(macroFile, store) != FileWriteResult::Written) {
-        Warning("cannot write " + macroFile.string());
+        StateFileUnwritable(macroFile);
     }
     return Save();
 }

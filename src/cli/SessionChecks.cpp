@@ -21,11 +21,9 @@ int Session::CheckUsage() {
             return Usage(command + " takes no arguments");
         }
     } else if (command == "set") {
-        // Names and ranges are checked before the keyboard is touched.
-        auto scratch = std::make_unique<ConfigImage>();
-        scratch->lightEffect = 3;
-        scratch->lightColourSelect = 8;
-        if (const auto error = ApplySettings(*scratch, arguments)) {
+        // Names and ranges are checked before the keyboard is touched; the rules between
+        // settings only once its settings are read.
+        if (const auto error = CheckSettings(arguments)) {
             return Usage(error->message);
         }
     } else if (command == "map") {

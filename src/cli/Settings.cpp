@@ -11,14 +11,6 @@ namespace zentrik::cli {
 
 namespace {
 
-constexpr std::uint8_t StaticEffect = 1;
-constexpr std::uint8_t Multicolour = 8;
-
-// Effects that always run multicoloured.
-bool IsMulticolourOnly(std::uint8_t effect) {
-    return effect == 3 || effect == 8 || effect == 10;
-}
-
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -102,8 +94,8 @@ std::optional<std::uint8_t> ParseSwitch(std::string_view text) {
 
 std::optional<std::uint8_t> ParseEffect(std::string_view text) {
     const auto code = ParseDecimal(text);
-    for (const EffectEntry& effect : Effects) {
-        if (code ? *code == effect.code : EqualsIgnoringCase(text, effect.name)) {
+    for (const EffectEntry& effect : EffectTable) {
+        if (code ? *code == effect.code : EqualsIgnoringCase(text, EffectName(effect.code))) {
             return effect.code;
         }
     }
@@ -301,42 +293,31 @@ SettingError ErrorAbout(std::string_view text, std::string_view problem) {
     return {(text.empty() ? std::string("\"\"") : std::string(text)) + ": " + std::string(problem)};
 }
 
-// The lighting panel's effect choice: it keeps the colour selection valid for the new effect
-// and leaves the direction alone.
-void SelectEffect(ConfigImage& image, std::uint8_t effect) {
-    image.lightEffect = effect;
-    if (effect == StaticEffect && image.lightColourSelect == Multicolour) {
-        image.lightColourSelect = 1;
+// Parses every assignment into `parsed`; refuses an empty list and two assignments to the same
+// thing.
+std::optional<SettingError> ParseAll(const std::vector<std::string>& assignments,
+                                     std::vector<Assignment>& parsed) {
+    if (assignments.empty()) {
+        return SettingError{"nothing to set: give NAME=VALUE"};
     }
-    if (IsMulticolourOnly(effect)) {
-        image.lightColourSelect = Multicolour;
-    }
-}
-
-// The performance panel's game-mode radios: on also locks the Win key unless game mode was
-// already on; off always unlocks it.
-void SetGameMode(ConfigImage& image, std::uint8_t on) {
-    if (on == 0) {
-        image.gameMode = 0;
-        image.winLock = 0;
-    } else {
-        if (image.gameMode == 0) {
-            image.winLock = 1;
+    for (const std::string& given : assignments) {
+        const std::string_view text = Trim(given);
+        Parsed result = ParseAssignment(text);
+        if (!result.assignment) {
+            return ErrorAbout(text, result.problem);
         }
-        image.gameMode = 1;
+        const auto earlier = std::find_if(parsed.begin(), parsed.end(), [&](const Assignment& a) {
+            return a.target == result.assignment->target;
+        });
+        if (earlier != parsed.end()) {
+            return ErrorAbout(text, "sets the same thing as " + earlier->text);
+        }
+        parsed.push_back(std::move(*result.assignment));
     }
+    return std::nullopt;
 }
 
 }  // namespace
-
-std::string_view EffectName(std::uint8_t code) {
-    for (const EffectEntry& effect : Effects) {
-        if (effect.code == code) {
-            return effect.name;
-        }
-    }
-    return "unknown";
-}
 
 KeyLookup FindKeyByName(std::string_view name) {
     const std::vector<int> keys = KeysCalled(name);
@@ -371,25 +352,16 @@ std::string KeyName(int keyIndex) {
     return {};
 }
 
+std::optional<SettingError> CheckSettings(const std::vector<std::string>& assignments) {
+    std::vector<Assignment> parsed;
+    return ParseAll(assignments, parsed);
+}
+
 std::optional<SettingError> ApplySettings(ConfigImage& image,
                                           const std::vector<std::string>& assignments) {
-    if (assignments.empty()) {
-        return SettingError{"nothing to set: give NAME=VALUE"};
-    }
     std::vector<Assignment> parsed;
-    for (const std::string& given : assignments) {
-        const std::string_view text = Trim(given);
-        Parsed result = ParseAssignment(text);
-        if (!result.assignment) {
-            return ErrorAbout(text, result.problem);
-        }
-        const auto earlier = std::find_if(parsed.begin(), parsed.end(), [&](const Assignment& a) {
-            return a.target == result.assignment->target;
-        });
-        if (earlier != parsed.end()) {
-            return ErrorAbout(text, "sets the same thing as " + earlier->text);
-        }
-        parsed.push_back(std::move(*result.assignment));
+    if (auto error = ParseAll(assignments, parsed)) {
+        return error;
     }
     const auto find = [&parsed](Kind kind) -> const Assignment* {
         const auto found = std::find_if(parsed.begin(), parsed.end(),
@@ -410,27 +382,24 @@ std::optional<SettingError> ApplySettings(ConfigImage& image,
     }
     // Game mode before Win Lock, so that "gameMode=on winLock=off" keeps the key unlocked.
     if (const Assignment* gameMode = find(Kind::GameMode)) {
-        SetGameMode(result, gameMode->value);
+        SetGameMode(result, gameMode->value == 1);
     }
     if (const Assignment* winLock = find(Kind::WinLock)) {
-        if (winLock->value == 1 && result.gameMode == 0) {
+        if (SetWinLock(result, winLock->value == 1) == WinLockChange::NeedsGameMode) {
             return ErrorAbout(winLock->text, "Win Lock can only be turned on in game mode");
         }
-        result.winLock = winLock->value;
     }
     // The effect before an explicit colour selection, which then has to suit the effect.
     if (const Assignment* effect = find(Kind::Effect)) {
         SelectEffect(result, effect->value);
     }
     if (const Assignment* select = find(Kind::ColourSelect)) {
-        // Under a DIY effect or an unlisted code the selection only waits for the next colour
-        // effect, so any value is taken.
-        if (result.lightEffect == StaticEffect && select->value == Multicolour) {
-            return ErrorAbout(select->text, "Static has no multicolour; choose a colour slot 1..7");
-        }
-        if (IsMulticolourOnly(result.lightEffect) && select->value != Multicolour) {
-            return ErrorAbout(select->text, std::string(EffectName(result.lightEffect)) +
-                                                " is always multicolour (8)");
+        if (!ColourSelectAllowed(result.lightEffect, select->value)) {
+            return ErrorAbout(
+                select->text,
+                IsMulticolourOnly(result.lightEffect)
+                    ? std::string(EffectName(result.lightEffect)) + " is always multicolour (8)"
+                    : "Static has no multicolour; choose a colour slot 1..7");
         }
         result.lightColourSelect = select->value;
     }

@@ -1,16 +1,15 @@
 #pragma once
 // `zentrikctl set NAME=VALUE...`: reads the assignments and applies them to the configuration
-// image with the rules the window's lighting and performance panels keep. Touches neither the
-// keyboard nor any file; the caller runs the write-back afterwards.
+// image with the window's own lighting and game-mode rules (config/SettingsRules.h). Touches
+// neither the keyboard nor any file; the caller runs the write-back afterwards.
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/ConfigImage.h"
+#include "config/SettingsRules.h"
 
 namespace zentrik::cli {
 
@@ -23,7 +22,7 @@ struct SettingError {
 // Names are the keys of `show --json` plus two families, all case-insensitive:
 //   reportRate 0..3, responseTime 1..10, lightSpeed 0..9, lightBrightness 0..50,
 //   lightColourSelect 1..8, lightDirection 1..4 (decimal numbers only);
-//   lightEffect as a code or an effect name (Effects below);
+//   lightEffect as a code or an effect name (EffectTable);
 //   gameMode, winLock as 0/1 or off/on;
 //   lightColours.N=#RRGGBB with slot N 0..6 ('#' optional, hex in either case);
 //   diy.K.KEY=#RRGGBB paints one key of DIY effect K (1..5); KEY as FindKeyByName takes it.
@@ -33,40 +32,18 @@ struct SettingError {
 //   - choosing Static turns a multicolour selection into colour slot 1; choosing Wave, Spectrum
 //     or Raindrop selects multicolour (8); an explicit lightColourSelect is checked against the
 //     resulting effect (Static never 8, those three only 8);
-//   - turning game mode on also turns Win Lock on, turning it off turns Win Lock off; an
-//     explicit winLock is applied after that, and winLock=1 needs game mode on.
+//   - turning game mode on also turns Win Lock on unless game mode was already on, turning it
+//     off turns Win Lock off; an explicit winLock is applied after that, and winLock=1 needs
+//     game mode on.
 // Nothing else changes as a side effect; winLock reaches keyEnableMask only in the write-back.
 // An empty list is refused.
 std::optional<SettingError> ApplySettings(ConfigImage& image,
                                           const std::vector<std::string>& assignments);
 
-struct EffectEntry {
-    std::uint8_t code;  // value of lightEffect
-    std::string_view name;
-};
-
-// The lighting effects in the order of the window's effect list.
-inline constexpr std::array<EffectEntry, 16> Effects{{
-    {1, "Static"},
-    {2, "Breathing"},
-    {3, "Wave"},
-    {4, "Reactive"},
-    {5, "Sidewinder"},
-    {6, "Ripple"},
-    {8, "Spectrum"},
-    {10, "Raindrop"},
-    {11, "Vortex"},
-    {12, "Spotlight"},
-    {13, "Radar"},
-    {51, "DIY1"},
-    {52, "DIY2"},
-    {53, "DIY3"},
-    {54, "DIY4"},
-    {55, "DIY5"},
-}};
-
-// The effect's name, or "unknown" for a code outside Effects.
-std::string_view EffectName(std::uint8_t code);
+// What ApplySettings can refuse without knowing the keyboard's settings: an empty list, unknown
+// names, values out of range, two assignments to the same thing. The rules between settings
+// depend on what the keyboard holds, so only ApplySettings checks them.
+std::optional<SettingError> CheckSettings(const std::vector<std::string>& assignments);
 
 struct KeyLookup {
     std::optional<int> keyIndex;  // index into KeyLayout

@@ -160,6 +160,9 @@ TEST(ApplySettings, RefusesBadAssignmentsAndChangesNothing) {
         EXPECT_NE(error->message.find(c.fragment), std::string::npos) << error->message;
         EXPECT_EQ(error->message.find('\n'), std::string::npos) << error->message;
         EXPECT_TRUE(image == StartImage()) << Joined(c.assignments);
+        // The check made before the keyboard is read refuses them alike.
+        const auto checked = CheckSettings(c.assignments);
+        EXPECT_EQ(checked ? checked->message : "", error->message);
     }
     ConfigImage image = StartImage();
     EXPECT_EQ(ApplySettings(image, {"lightBrightness=51"})->message,
@@ -294,6 +297,9 @@ TEST(ApplySettings, KeepsThePanelRulesInAnyOrder) {
         return image;
     };
     for (const auto& c : cases) {
+        // Whether a rule holds depends on the keyboard's settings, which the check made before
+        // they are read cannot know.
+        EXPECT_FALSE(CheckSettings(c.assignments)) << Joined(c.assignments);
         ConfigImage image = imageOf(c.start);
         const auto error = ApplySettings(image, c.assignments);
         // The direction, the enable mask and all else stay as they were.
@@ -309,15 +315,6 @@ TEST(ApplySettings, KeepsThePanelRulesInAnyOrder) {
     image = imageOf({});
     EXPECT_EQ(ApplySettings(image, {"reportRate=2", "winLock=on"})->message,
               "winLock=on: Win Lock can only be turned on in game mode");
-}
-
-TEST(EffectName, NamesEveryListedCodeAndOnlyThose) {
-    EXPECT_EQ(EffectName(1), "Static");
-    EXPECT_EQ(EffectName(10), "Raindrop");
-    EXPECT_EQ(EffectName(55), "DIY5");
-    for (const int code : {0, 7, 9, 14, 15, 16, 50, 56, 255}) {
-        EXPECT_EQ(EffectName(static_cast<std::uint8_t>(code)), "unknown") << code;
-    }
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ class FakeSyncView final : public SyncView {
         sliders.push_back({brightness, speed, reportRate});
     }
     void Repaint() override { ++repaints; }
-    void StartupReadFailed() override { ++startupReadFailures; }
+    void StartupReadFinished(StartupReadOutcome outcome) override {
+        ++(outcome == StartupReadOutcome::Read ? startupReads : startupReadFailures);
+    }
     void StateFileUnwritable(const std::filesystem::path& file) override {
         unwritable.push_back(file);
     }
@@ -63,6 +65,7 @@ class FakeSyncView final : public SyncView {
     };
     std::vector<Sliders> sliders;
     int repaints = 0;
+    int startupReads = 0;
     int startupReadFailures = 0;
     std::vector<std::filesystem::path> unwritable;
 };

@@ -46,8 +46,17 @@ void KeyAssignmentModel::LeftButtonUp(int x, int y) {
         AdvanceClick(x, y);
     }
     if (close) {
-        host_.Close(*close);
+        End(*close);
     }
+}
+
+void KeyAssignmentModel::End(KeyAssignmentClose result) {
+    if (result == KeyAssignmentClose::Ok) {
+        if (KeyRecord* record = SelectedRecord()) {
+            *record = workingRecord;
+        }
+    }
+    host_.Close(result);
 }
 
 std::optional<KeyAssignmentClose> KeyAssignmentModel::ClickButton(std::uint8_t button) {
@@ -66,9 +75,7 @@ std::optional<KeyAssignmentClose> KeyAssignmentModel::ClickButton(std::uint8_t b
                 assign.capturedCount = 0;
                 SetField(KeyField::Single, u"");
                 SetField(KeyField::Combine, u"");
-                if (KeyRecord* record = SelectedRecord()) {
-                    ResetRecord(*record);
-                }
+                ResetRecord(workingRecord);
                 assign.pendingKind = Kind(AssignKind::Single);
                 RequestFocus(KeyField::Single);
             }
@@ -100,10 +107,8 @@ std::optional<KeyAssignmentClose> KeyAssignmentModel::ClickButton(std::uint8_t b
             if (currentPage != PageAdvance) {
                 assign.capturedKeys[0] = 0;
                 assign.capturedCount = 0;
-                if (KeyRecord* record = SelectedRecord()) {
-                    record->assignKind = Kind(AssignKind::Pending);
-                    record->keyList.fill(0);
-                }
+                workingRecord.assignKind = Kind(AssignKind::Pending);
+                workingRecord.keyList.fill(0);
                 SetField(KeyField::Single, u"");
                 SetField(KeyField::Combine, u"");
                 assign.pendingKind = 0xFF;

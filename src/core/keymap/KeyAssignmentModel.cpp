@@ -52,7 +52,8 @@ KeyRecord* KeyAssignmentModel::SelectedRecord() {
 void KeyAssignmentModel::Open() {
     AssignState& assign = state_.assign;
     const KeyRecord* stored = SelectedRecord();
-    const KeyRecord record = stored != nullptr ? *stored : KeyRecord{};
+    workingRecord = stored != nullptr ? *stored : KeyRecord{};
+    const KeyRecord& record = workingRecord;
     const auto& list = record.keyList;
 
     buttons = InitialButtons;

@@ -4,6 +4,10 @@
 // lets the user pick a new one on one of four pages and leaves the choice in AssignState for the
 // commit. The view owns the two key fields, the macro list, the function tree and the keyboard
 // hook; it forwards mouse, focus, list and hook events here and does what KeyAssignmentHost asks.
+//
+// The window works on its own copy of the key's record. The key record table is written only
+// when the window ends with OK, just before the commit runs on it; a window closed any other way
+// leaves the table, and with it a host action of the key, as it found it.
 
 #include <array>
 #include <cstddef>
@@ -16,6 +20,7 @@
 #include "app/AppState.h"
 #include "app/Platform.h"
 #include "keymap/FunctionTree.h"
+#include "keymap/KeyRecord.h"
 #include "macro/MacroEvents.h"
 #include "mainwin/Canvas.h"
 
@@ -162,8 +167,9 @@ class KeyAssignmentModel {
 
     KeyAssignmentModel(AppState& state, KeyAssignmentHost& host, Dialogs& dialogs);
 
-    // The window opens on key AssignState::selectedKey: the page, the fields, the list, the tree
-    // and the tick box show the key's record, and the hook is installed.
+    // The window opens on key AssignState::selectedKey: takes its working copy of the key's
+    // record, the page, the fields, the list, the tree and the tick box show it, and the hook is
+    // installed.
     void Open();
     // The window is destroyed: the hook is removed.
     void Destroyed();
@@ -180,7 +186,8 @@ class KeyAssignmentModel {
     // button held drags the window, except a move within one button.
     void MouseMove(int x, int y, bool leftButtonHeld);
     // Every click: the button under it, then on the "Advance" page the row area under it. A
-    // click that ends the window calls KeyAssignmentHost::Close last.
+    // click that ends the window calls KeyAssignmentHost::Close last; ending with OK first puts
+    // the working record into the key record table.
     void LeftButtonUp(int x, int y);
 
     // One key from the keyboard hook. Releases are not captured.
@@ -226,9 +233,14 @@ class KeyAssignmentModel {
     std::optional<std::size_t> macroSelection;
     std::u16string singleText;
     std::u16string combineText;
+    // The key's record as the window has changed it: a copy taken by Open (an empty record for a
+    // key outside the layout). The "Single/Combine" and "Advance" tabs clear it when they are
+    // switched to; the table receives it only when the window ends with OK.
+    KeyRecord workingRecord;
 
   private:
     KeyRecord* SelectedRecord();
+    void End(KeyAssignmentClose result);
     void ApplyFieldChoice(KeyField field);
     void RequestFocus(KeyField field);
     void SetField(KeyField field, std::u16string_view text);

@@ -17,6 +17,7 @@ void EventReader::Start() {
     Stop();
     stop_ = false;
     running_ = true;
+    acknowledgements_.SetListening(true);
     thread_ = std::thread([this] { Loop(); });
 }
 
@@ -44,6 +45,7 @@ void EventReader::Loop() {
         const std::uint8_t code = report[2];
         poster_.Post([handler = onEvent_, code] { handler(code); });
     }
+    acknowledgements_.SetListening(false);
     running_ = false;
 }
 

@@ -1,6 +1,6 @@
 #include "link/SyncEngine.h"
 
-#include <memory>
+#include <algorithm>
 
 #include "config/KeymapFile.h"
 #include "link/ConfigurationRead.h"
@@ -14,7 +14,20 @@ constexpr int PauseAfterGameModeOn = 10;
 constexpr int PauseAfterAnnounce = 10;
 constexpr int PauseInFactoryReset = 300;
 
+void CopyLightMode(ConfigImage& target, const ConfigImage& source) {
+    ChangeSet light;
+    light.lightMode = true;
+    CopyUnits(target, source, light);
+}
+
 }  // namespace
+
+// What the worker hands to the window thread.
+struct SyncEngine::StartupRead {
+    TransferStatus status = TransferStatus::Failed;
+    ConfigImage image;
+    DeviceIdentity identity;
+};
 
 std::string DescribeWriteGroup(const WriteGroup& group) {
     switch (group.kind) {
@@ -38,6 +51,53 @@ std::string DescribeWriteGroup(const WriteGroup& group) {
             return "DIY" + std::to_string(group.index + 1) + " colours";
         case WriteGroup::Kind::LightMode:
             return "lighting mode";
+    }
+    return {};
+}
+
+bool SaveResult::Reached(WriteGroup::Kind kind) const {
+    return std::none_of(notWritten.begin(), notWritten.end(),
+                        [kind](const WriteGroup& group) { return group.kind == kind; });
+}
+
+std::string DescribeSaveResult(const SaveResult& result) {
+    std::string parts;
+    for (const auto& group : result.notWritten) {
+        const std::string name = DescribeWriteGroup(group);
+        if (parts.find(name) == std::string::npos) {
+            parts += (parts.empty() ? "" : ", ") + name;
+        }
+    }
+    switch (result.outcome) {
+        case SaveResult::Outcome::NothingChanged:
+            return "Nothing to change: the keyboard already has these settings.";
+        case SaveResult::Outcome::Written:
+            return "Saved to the keyboard.";
+        case SaveResult::Outcome::Incomplete:
+            return "The keyboard did not confirm the changes. Not saved to the keyboard: " + parts +
+                   ". The next Save sends them again.";
+        case SaveResult::Outcome::KeyboardLost:
+            return "The keyboard was lost while saving. Not saved to the keyboard: " + parts +
+                   ". The next Save sends them again.";
+    }
+    return {};
+}
+
+std::u16string DescribeFactoryReset(FactoryResetOutcome outcome, LanguageId language) {
+    const bool chinese = language == LanguageId::Chinese;
+    switch (outcome) {
+        case FactoryResetOutcome::Done:
+            return chinese ? u"已恢复出厂设置。" : u"The keyboard is back to its factory settings.";
+        case FactoryResetOutcome::NotTaken:
+            return chinese ? u"键盘没有响应，出厂设置未恢复，设置保持不变。"
+                           : u"The keyboard did not take the factory reset; its settings were not "
+                             u"changed.";
+        case FactoryResetOutcome::ReReadFailed:
+            return chinese ? u"键盘已恢复出厂设置，但无法读回其设置。窗口仍显示之前的设置；"
+                             u"重新插入键盘后将重新读取。"
+                           : u"The keyboard was reset to its factory settings, but they could not "
+                             u"be read back. The window still shows the earlier settings; they are "
+                             u"read again when the keyboard is plugged back in.";
     }
     return {};
 }
@@ -66,22 +126,42 @@ SyncEngine::~SyncEngine() {
     WaitForStartupRead();
 }
 
+void SyncEngine::AwaitWriteTaken(int writes) {
+    // A write the program makes for itself (game mode around a read) is acknowledged like any
+    // other; taking that acknowledgement here keeps it from answering a later Save's wait.
+    if (acknowledgements_.Listening()) {
+        (void)acknowledgements_.WaitFor(writes, options_.acknowledgementTimeout);
+    }
+    acknowledgements_.Clear();
+}
+
 void SyncEngine::StartStartupRead(Poster& poster) {
     WaitForStartupRead();
+    startupPending_ = true;
+    startupBase_ = std::make_unique<ConfigImage>(state_.image);
+    {
+        std::lock_guard lock(startupMutex_);
+        startupResult_.reset();
+    }
     startupRead_ = std::thread([this, &poster] {
-        auto read = std::make_shared<ConfigImage>();
-        DeviceIdentity identity;
-        if (ReadStartupConfiguration(protocol_, *read, identity) != TransferStatus::Ok) {
-            poster.Post([this] { view_.StartupReadFailed(); });
-            return;
+        auto read = std::make_unique<StartupRead>();
+        acknowledgements_.Clear();
+        read->status = ReadStartupConfiguration(protocol_, read->image, read->identity,
+                                                [this] { AwaitWriteTaken(1); });
+        {
+            std::lock_guard lock(startupMutex_);
+            startupResult_ = std::move(read);
         }
-        poster.Post([this, read, identity] {
-            MergeDeviceFields(state_.image, *read);
-            state_.deviceFirmwareVersion = {identity.FirmwareMajor(), identity.FirmwareMinor()};
-            TakeSnapshot(state_);
-            OnReadFinished(ReadFinishedSource::Keyboard);
-        });
+        poster.Post([this] { FinishStartupRead(); });
     });
+}
+
+void SyncEngine::CompleteStartupRead() {
+    if (!startupPending_) {
+        return;
+    }
+    WaitForStartupRead();
+    FinishStartupRead();
 }
 
 void SyncEngine::WaitForStartupRead() {
@@ -90,11 +170,52 @@ void SyncEngine::WaitForStartupRead() {
     }
 }
 
+void SyncEngine::FinishStartupRead() {
+    std::unique_ptr<StartupRead> read;
+    {
+        std::lock_guard lock(startupMutex_);
+        read = std::move(startupResult_);
+    }
+    if (!startupPending_ || !read) {
+        return;  // already merged, or the worker is still reading
+    }
+    startupPending_ = false;
+    const auto base = std::move(startupBase_);
+    if (read->status != TransferStatus::Ok) {
+        view_.StartupReadFinished(StartupReadOutcome::Failed);
+        return;
+    }
+
+    // What the user changed while the keyboard was being read stays changed: the keyboard's
+    // values go into the snapshot, the edits stay in the image for the next Save.
+    const auto edits = std::make_unique<ConfigImage>(state_.image);
+    const ChangeSet edited = FindChanges(*edits, *base);
+    const bool winLockEdited = edits->winLock != base->winLock;
+
+    MergeDeviceFields(state_.image, read->image);
+    state_.deviceFirmwareVersion = {read->identity.FirmwareMajor(), read->identity.FirmwareMinor()};
+    TakeSnapshot(state_);
+    OnReadFinished(ReadFinishedSource::Keyboard);
+    if (edited.Any() || winLockEdited) {
+        CopyUnits(state_.image, *edits, edited);
+        if (winLockEdited) {
+            state_.image.winLock = edits->winLock;
+        }
+        SetSliders();
+        RecomputeKeyModifiedFlags(state_.image, state_.keyRecords, state_.keyModifiedFlags);
+        view_.Repaint();
+    }
+    view_.StartupReadFinished(StartupReadOutcome::Read);
+}
+
 TransferStatus SyncEngine::ReadAllSettings() {
     auto read = std::make_unique<ConfigImage>(state_.image);
     auto& image = *read;
     const auto failed = [](TransferStatus status) { return status != TransferStatus::Ok; };
-    if (failed(protocol_.WriteGameModeOn())) {
+    acknowledgements_.Clear();
+    const AfterWrite settle = [this] { AwaitWriteTaken(1); };
+    GameModeKeeper gameMode(protocol_, settle);
+    if (failed(gameMode.TurnOn())) {
         return TransferStatus::Failed;
     }
     protocol_.Pause(PauseAfterGameModeOn);
@@ -121,11 +242,15 @@ TransferStatus SyncEngine::ReadAllSettings() {
             return TransferStatus::Failed;
         }
     }
+    if (failed(gameMode.Restore(image))) {
+        return TransferStatus::Failed;
+    }
     state_.image = image;
     return TransferStatus::Ok;
 }
 
 TransferStatus SyncEngine::ArrivalReRead() {
+    CompleteStartupRead();
     DeviceIdentity identity;
     if (protocol_.ReadIdentity(identity) != TransferStatus::Ok) {
         return TransferStatus::Failed;
@@ -147,24 +272,35 @@ TransferStatus SyncEngine::ArrivalReRead() {
     return TransferStatus::Ok;
 }
 
-bool SyncEngine::WaitForAcknowledgement() {
-    return acknowledgements_.WaitFor(options_.acknowledgementTimeout);
+SaveResult SyncEngine::Save() {
+    CompleteStartupRead();
+    SaveResult result = WriteBackChanges();
+    // Records and key map stay a pair: records whose key map did not reach the keyboard stay
+    // out of their snapshot, so that Cancel and Close never pair them with the old key map.
+    if (result.Reached(WriteGroup::Kind::KeyMap)) {
+        SaveKeyRecords(state_);
+    }
+    SaveKeymap(state_.image, state_.keyRecords);
+    return result;
 }
 
-WriteBackResult SyncEngine::WriteBackChanges() {
+SaveResult SyncEngine::WriteBackChanges() {
     ConfigImage& image = state_.image;
     ApplyWinLockFixUp(image);
-    const ChangeSet changes = FindChanges(image, state_.snapshot);
-    WriteBackResult result;
+    ChangeSet changes = FindChanges(image, state_.snapshot);
+    // A Save that lost the keyboard before its full light mode still owes it.
+    changes.lightMode = changes.lightMode || lightModeOwed_;
+    SaveResult result;
     if (!changes.Any()) {
         return result;
     }
-    result.outcome = WriteBackResult::Outcome::Written;
 
-    // The groups in the order the keyboard takes them, each with its transfers.
+    // The groups in the order the keyboard takes them, each with its transfers and the number
+    // of writes the keyboard acknowledges.
     struct Group {
         WriteGroup name;
         bool changed;
+        int writes;
         std::function<TransferStatus()> send;
     };
     std::vector<Group> groups;
@@ -175,8 +311,11 @@ WriteBackResult SyncEngine::WriteBackChanges() {
         }
         return protocol_.Pause(PauseAfterAnnounce);
     };
-    groups.push_back({{WriteGroup::Kind::LightModeAnnounce}, changes.AnySettings(), announce});
-    groups.push_back({{WriteGroup::Kind::Colours}, changes.colours, [this, &image] {
+    groups.push_back({{WriteGroup::Kind::LightModeAnnounce}, changes.AnySettings(), 1, announce});
+    groups.push_back({{WriteGroup::Kind::Colours},
+                      changes.colours,
+                      static_cast<int>(ColourSlotCount),
+                      [this, &image] {
                           for (int slot = 0; slot < static_cast<int>(ColourSlotCount); ++slot) {
                               if (protocol_.WriteColourSlot(image, slot) != TransferStatus::Ok) {
                                   return TransferStatus::Failed;
@@ -184,30 +323,32 @@ WriteBackResult SyncEngine::WriteBackChanges() {
                           }
                           return TransferStatus::Ok;
                       }});
-    groups.push_back({{WriteGroup::Kind::GameMode}, changes.gameMode, [this, &image] {
+    groups.push_back({{WriteGroup::Kind::GameMode}, changes.gameMode, 1, [this, &image] {
                           return protocol_.WriteGameMode(image);
                       }});
-    groups.push_back({{WriteGroup::Kind::ReportRate}, changes.reportRate, [this, &image] {
+    groups.push_back({{WriteGroup::Kind::ReportRate}, changes.reportRate, 1, [this, &image] {
                           return protocol_.WriteReportRate(image);
                       }});
-    groups.push_back({{WriteGroup::Kind::ResponseTime}, changes.responseTime, [this, &image] {
+    groups.push_back({{WriteGroup::Kind::ResponseTime}, changes.responseTime, 1, [this, &image] {
                           return protocol_.WriteResponseTime(image);
                       }});
-    groups.push_back({{WriteGroup::Kind::KeyMap}, changes.keyMap, [this, &image] {
+    groups.push_back({{WriteGroup::Kind::KeyMap}, changes.keyMap, 1, [this, &image] {
                           return protocol_.WriteKeyMap(image);
                       }});
-    groups.push_back({{WriteGroup::Kind::KeyEnable}, changes.keyEnable, [this, &image] {
+    groups.push_back({{WriteGroup::Kind::KeyEnable}, changes.keyEnable, 1, [this, &image] {
                           return protocol_.WriteKeyEnableMask(image);
                       }});
     for (int block = 0; block < static_cast<int>(MacroBlockCount); ++block) {
         groups.push_back(
             {{WriteGroup::Kind::Macro, block},
              changes.macroBlocks[static_cast<std::size_t>(block)],
+             1,
              [this, &image, block] { return protocol_.WriteMacroBlock(image, block); }});
     }
     for (int block = 0; block < static_cast<int>(DiyBlockCount); ++block) {
         groups.push_back({{WriteGroup::Kind::Diy, block},
                           changes.diyBlocks[static_cast<std::size_t>(block)],
+                          1,
                           [this, &image, block] { return protocol_.WriteDiyBlock(image, block); }});
     }
 
@@ -215,11 +356,10 @@ WriteBackResult SyncEngine::WriteBackChanges() {
     // it, so that the next Save sends them again.
     ChangeSet unsent;
     const auto keepUnsent = [&](const WriteGroup& group) {
-        result.notWritten.push_back(group);
         switch (group.kind) {
             case WriteGroup::Kind::LightModeAnnounce:
-                unsent = changes;
-                break;
+            case WriteGroup::Kind::LightMode:
+                return;  // the light mode is settled after the loop
             case WriteGroup::Kind::Colours:
                 unsent.colours = true;
                 break;
@@ -244,13 +384,13 @@ WriteBackResult SyncEngine::WriteBackChanges() {
             case WriteGroup::Kind::Diy:
                 unsent.diyBlocks[static_cast<std::size_t>(group.index)] = true;
                 break;
-            case WriteGroup::Kind::LightMode:
-                unsent.lightMode = true;
-                break;
         }
+        result.notWritten.push_back(group);
     };
 
     bool stopped = false;
+    bool lost = false;
+    bool announced = false;  // the keyboard took the light mode without its brightness
     for (const auto& group : groups) {
         if (!group.changed) {
             continue;
@@ -261,10 +401,13 @@ WriteBackResult SyncEngine::WriteBackChanges() {
         }
         acknowledgements_.Clear();
         if (group.send() != TransferStatus::Ok) {
-            result.keyboardLost = true;
+            lost = true;
             stopped = true;
             keepUnsent(group.name);
-        } else if (!WaitForAcknowledgement()) {
+            continue;
+        }
+        announced = announced || group.name.kind == WriteGroup::Kind::LightModeAnnounce;
+        if (!acknowledgements_.WaitFor(group.writes, options_.acknowledgementTimeout)) {
             stopped = true;
             keepUnsent(group.name);
         }
@@ -273,19 +416,28 @@ WriteBackResult SyncEngine::WriteBackChanges() {
 
     // The full light mode ends every write-back (it also restores the brightness that the
     // announcement set to 0), unless the keyboard is gone.
-    if (result.keyboardLost ||
-        protocol_.WriteLightMode(image, LightModeForm::WithBrightness) != TransferStatus::Ok) {
-        if (changes.lightMode) {
-            keepUnsent({WriteGroup::Kind::LightMode});
-        }
-        result.keyboardLost = true;
-    }
+    const bool lightWritten =
+        !lost &&
+        protocol_.WriteLightMode(image, LightModeForm::WithBrightness) == TransferStatus::Ok;
+    lost = lost || !lightWritten;
 
-    const ConfigImage previous = state_.snapshot;
+    const auto previous = std::make_unique<ConfigImage>(state_.snapshot);
     TakeSnapshot(state_);
-    if (!result.notWritten.empty()) {
-        CopyUnits(state_.snapshot, previous, unsent);
-        result.outcome = WriteBackResult::Outcome::Incomplete;
+    CopyUnits(state_.snapshot, *previous, unsent);
+    lightModeOwed_ = !lightWritten;
+    if (!lightWritten) {
+        // The keyboard keeps the brightness it had (an announcement does not carry it) and has
+        // the rest of the light mode only when the announcement reached it.
+        if (!announced) {
+            CopyLightMode(state_.snapshot, *previous);
+        }
+        state_.snapshot.lightBrightness = previous->lightBrightness;
+        result.notWritten.push_back({WriteGroup::Kind::LightMode});
+    }
+    if (result.notWritten.empty()) {
+        result.outcome = SaveResult::Outcome::Written;
+    } else {
+        result.outcome = lost ? SaveResult::Outcome::KeyboardLost : SaveResult::Outcome::Incomplete;
     }
     return result;
 }
@@ -294,6 +446,10 @@ TransferStatus SyncEngine::FactoryReset() {
     if (protocol_.SendFactoryReset() != TransferStatus::Ok) {
         return TransferStatus::Failed;
     }
+    return FactoryResetFollowUp();
+}
+
+TransferStatus SyncEngine::FactoryResetFollowUp() {
     protocol_.Pause(PauseInFactoryReset);
     for (int i = 0; i < 2; ++i) {
         if (protocol_.WriteGameModeOn() != TransferStatus::Ok) {
@@ -304,21 +460,30 @@ TransferStatus SyncEngine::FactoryReset() {
     return TransferStatus::Ok;
 }
 
-TransferStatus SyncEngine::RestoreFactorySettings() {
-    if (FactoryReset() != TransferStatus::Ok || ReadAllSettings() != TransferStatus::Ok) {
-        return TransferStatus::Failed;
+FactoryResetOutcome SyncEngine::RestoreFactorySettings() {
+    CompleteStartupRead();
+    if (protocol_.SendFactoryReset() != TransferStatus::Ok) {
+        return FactoryResetOutcome::NotTaken;
+    }
+    // From here on the keyboard holds its factory settings, whatever the image shows. When they
+    // cannot be read back, the image and the snapshots stay as they were: the keyboard is read
+    // again when it comes back.
+    if (FactoryResetFollowUp() != TransferStatus::Ok || ReadAllSettings() != TransferStatus::Ok) {
+        return FactoryResetOutcome::ReReadFailed;
     }
     SetSliders();
     state_.keyModifiedFlags.fill(0);
-    state_.image.keyEnableMask.fill(0xFF);
-    if (protocol_.ReadKeyEnableMask(state_.image) != TransferStatus::Ok) {
-        return TransferStatus::Failed;
+    auto image = std::make_unique<ConfigImage>(state_.image);
+    image->keyEnableMask.fill(0xFF);
+    if (protocol_.ReadKeyEnableMask(*image) != TransferStatus::Ok) {
+        return FactoryResetOutcome::ReReadFailed;
     }
+    state_.image = *image;
     ResetKeyRecords(state_.keyRecords);
     TakeSnapshot(state_);
     SaveKeyRecords(state_);
     SaveKeymap(state_.image, state_.keyRecords);
-    return TransferStatus::Ok;
+    return FactoryResetOutcome::Done;
 }
 
 void SyncEngine::SetSliders() {

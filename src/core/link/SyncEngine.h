@@ -1,12 +1,14 @@
 #pragma once
 // Keeps the configuration image and the keyboard in step: the start-up read on a worker, the
-// re-reads, the write-back of what changed (group by group, each acknowledged), the factory
+// re-reads, Save (the write-back of what changed, group by group, each acknowledged), the factory
 // reset, and the handling that follows every read. Runs on the window thread except where noted.
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,11 @@
 
 namespace zentrik {
 
+enum class StartupReadOutcome {
+    Read,    // the keyboard's settings are in the image and the snapshot
+    Failed,  // the keyboard stopped answering; the image keeps what keymap.bin held
+};
+
 // What the engine needs from the main window.
 class SyncView {
   public:
@@ -26,8 +33,8 @@ class SyncView {
     virtual void SetSliderPositions(std::uint8_t brightness, std::uint8_t speed,
                                     std::uint8_t reportRate) = 0;
     virtual void Repaint() = 0;
-    // The start-up read lost the keyboard; the image keeps what keymap.bin held.
-    virtual void StartupReadFailed() = 0;
+    // The start-up read is over, once per engine, after its read-finished handling.
+    virtual void StartupReadFinished(StartupReadOutcome outcome) = 0;
     // keymap.bin could not be written; said once per run, not at every save.
     virtual void StateFileUnwritable(const std::filesystem::path& file) = 0;
 };
@@ -54,14 +61,34 @@ struct WriteGroup {
 
 std::string DescribeWriteGroup(const WriteGroup& group);
 
-struct WriteBackResult {
-    enum class Outcome { NothingChanged, Written, Incomplete };
+struct SaveResult {
+    enum class Outcome {
+        NothingChanged,  // nothing was sent
+        Written,         // every change reached the keyboard and was acknowledged
+        Incomplete,      // the keyboard did not acknowledge a group; see notWritten
+        KeyboardLost,    // a transfer failed; see notWritten
+    };
     Outcome outcome = Outcome::NothingChanged;
-    // For Incomplete: the group that failed first. Groups after it were not sent; all of them
-    // stay out of the snapshot so that the next Save sends them again.
+    // The parts that did not reach the keyboard, in the order they are sent. Each stays out of
+    // the snapshot, so that the next Save sends it again.
     std::vector<WriteGroup> notWritten;
-    bool keyboardLost = false;  // a transfer failed, rather than an acknowledgement not coming
+
+    bool Succeeded() const {
+        return outcome == Outcome::NothingChanged || outcome == Outcome::Written;
+    }
+    bool Reached(WriteGroup::Kind kind) const;
 };
+
+// One text for every front end: what a Save did, in a sentence or two.
+std::string DescribeSaveResult(const SaveResult& result);
+
+enum class FactoryResetOutcome {
+    Done,
+    NotTaken,      // the keyboard did not take the reset request; nothing changed
+    ReReadFailed,  // the keyboard was reset, but its settings could not be read back
+};
+
+std::u16string DescribeFactoryReset(FactoryResetOutcome outcome, LanguageId language);
 
 enum class ReadFinishedSource { Keyboard = 0, ProfileManager = 1 };
 
@@ -85,24 +112,37 @@ class SyncEngine {
     SyncEngine& operator=(const SyncEngine&) = delete;
 
     // Reads everything on a worker thread into its own image. On the window thread (through
-    // `poster`) the keyboard's fields are then merged into the state, the snapshot is taken and
-    // the read-finished handling runs; a failed read is abandoned and reported to the view.
+    // `poster`, or in CompleteStartupRead) the keyboard's fields are then merged into the state,
+    // the snapshot is taken and the read-finished handling runs; edits made to the image while
+    // the read ran are kept. A failed read is abandoned. Either way the view hears of it through
+    // StartupReadFinished.
     void StartStartupRead(Poster& poster);
+    bool StartupReadPending() const { return startupPending_; }
+    // Waits for the start-up read and merges it now, so that a command that writes to the
+    // keyboard never runs before it or has its work undone by it. Does nothing when no read is
+    // pending.
+    void CompleteStartupRead();
+    // Only waits for the worker; nothing is merged (teardown).
     void WaitForStartupRead();
 
-    // Every settings block, into the state's image; a failed read stores nothing.
+    // Every settings block, into the state's image; a failed read stores nothing. The keyboard's
+    // game mode is left as it was found.
     TransferStatus ReadAllSettings();
     // After the keyboard came back: identity, every setting, the DIY blocks once more, the
     // sliders, then the read-finished handling.
     TransferStatus ArrivalReRead();
 
-    WriteBackResult WriteBackChanges();
+    // The Save button: the write-back; the key records join their snapshot only when the key
+    // map they belong with reached the keyboard; then keymap.bin.
+    SaveResult Save();
+    // Sends what differs from the snapshot and moves what reached the keyboard into it.
+    SaveResult WriteBackChanges();
 
     // The reset request and its follow-up commands; nothing else.
     TransferStatus FactoryReset();
     // The whole factory-reset command: reset, re-read, cleared flags and records, snapshots
     // and keymap.bin.
-    TransferStatus RestoreFactorySettings();
+    FactoryResetOutcome RestoreFactorySettings();
 
     void OnReadFinished(ReadFinishedSource source);
 
@@ -110,7 +150,11 @@ class SyncEngine {
     void SaveKeymap(const ConfigImage& image, const KeyRecordTable& records);
 
   private:
-    bool WaitForAcknowledgement();
+    struct StartupRead;
+
+    void FinishStartupRead();
+    TransferStatus FactoryResetFollowUp();
+    void AwaitWriteTaken(int writes);
     void SetSliders();
     void RunFirmwareCheck();
 
@@ -123,7 +167,12 @@ class SyncEngine {
     Shell& shell_;
     SyncOptions options_;
     std::thread startupRead_;
+    bool startupPending_ = false;
+    std::mutex startupMutex_;
+    std::unique_ptr<StartupRead> startupResult_;  // guarded by startupMutex_
+    std::unique_ptr<ConfigImage> startupBase_;    // the image as the read started
     bool unwritableReported_ = false;
+    bool lightModeOwed_ = false;  // the last Save could not end with the full light mode
 };
 
 }  // namespace zentrik

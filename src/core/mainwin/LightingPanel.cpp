@@ -5,40 +5,7 @@
 
 namespace zentrik {
 
-const std::array<EffectEntry, EffectCount> EffectTable{{
-    {1, u"Static", u"全亮"},
-    {2, u"Breathing", u"呼吸"},
-    {3, u"Wave", u"波浪"},
-    {4, u"Reactive", u"随按渐灭"},
-    {5, u"Sidewinder", u"蛇形跑马"},
-    {6, u"Ripple", u"涟漪"},
-    {8, u"Spectrum", u"霓虹"},
-    {10, u"Raindrop", u"雨滴"},
-    {11, u"Vortex", u"环形跑马"},
-    {12, u"Spotlight", u"对冲"},
-    {13, u"Radar", u"雷达"},
-    {51, u"DIY1", u"DIY1"},
-    {52, u"DIY2", u"DIY2"},
-    {53, u"DIY3", u"DIY3"},
-    {54, u"DIY4", u"DIY4"},
-    {55, u"DIY5", u"DIY5"},
-}};
-
-const EffectEntry* FindEffect(std::uint8_t code) {
-    for (const auto& entry : EffectTable) {
-        if (entry.code == code) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
 namespace {
-
-// Wave, Spectrum and Raindrop are always multicolour.
-bool AlwaysMulticolour(std::uint8_t effect) {
-    return effect == 3 || effect == 8 || effect == 10;
-}
 
 constexpr Rgb ListRow{0x3B, 0x3B, 0x3B};
 constexpr Rgb ListHoverRow{0x50, 0, 0};
@@ -97,11 +64,11 @@ void MainWindowModel::DrawLightSection(Canvas& canvas) {
         for (int k = 1; k <= 7; ++k) {
             const auto& slot = image.lightColours[static_cast<std::size_t>(k - 1)];
             const Rgb colour =
-                AlwaysMulticolour(effect) ? GreySwatch : Rgb{slot[0], slot[1], slot[2]};
+                IsMulticolourOnly(effect) ? GreySwatch : Rgb{slot[0], slot[1], slot[2]};
             canvas.Fill(28 + 25 * (k - 1), 223, 48 + 25 * (k - 1), 243, colour);
         }
-        if (AlwaysMulticolour(effect)) {
-            image.lightColourSelect = 8;
+        if (IsMulticolourOnly(effect)) {
+            image.lightColourSelect = MulticolourSelect;
         }
         const int k = image.lightColourSelect;
         DrawOutline(canvas, 26 + 25 * (k - 1), 221, 23, 23);
@@ -199,16 +166,9 @@ void MainWindowModel::EffectListClick(int x, int y) {
     }
     const int row = (y - 173) / 20;
     effectListHoverRow = static_cast<std::uint8_t>(row);
-    auto& image = state_.image;
-    image.lightEffect = EffectTable[static_cast<std::size_t>(row)].code;
-    diyMode = image.lightEffect >= FirstDiyEffect;
+    SelectEffect(state_.image, EffectTable[static_cast<std::size_t>(row)].code);
+    diyMode = state_.image.lightEffect >= FirstDiyEffect;
     sliderWindows_[0].visible = true;
-    if (image.lightEffect == 1 && image.lightColourSelect == 8) {
-        image.lightColourSelect = 1;
-    }
-    if (AlwaysMulticolour(image.lightEffect)) {
-        image.lightColourSelect = 8;
-    }
 }
 
 void MainWindowModel::SwatchClick(int k) {
@@ -216,11 +176,11 @@ void MainWindowModel::SwatchClick(int k) {
     if (sections.lightCollapsed || image.lightEffect >= FirstDiyEffect) {
         return;
     }
-    if ((AlwaysMulticolour(image.lightEffect) && k != 8) || (image.lightEffect == 1 && k == 8)) {
+    if (!ColourSelectAllowed(image.lightEffect, static_cast<std::uint8_t>(k))) {
         return;
     }
-    if (k == 8) {
-        image.lightColourSelect = 8;
+    if (k == MulticolourSelect) {
+        image.lightColourSelect = MulticolourSelect;
     } else if (k != image.lightColourSelect) {
         image.lightColourSelect = static_cast<std::uint8_t>(k);
     } else if (const auto colour = host_.ChooseColour()) {

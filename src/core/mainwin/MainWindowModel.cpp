@@ -310,24 +310,14 @@ void MainWindowModel::HelpClick(int x, int y) {
 }
 
 void MainWindowModel::Save() {
-    host_.SetWaitCursor(true);
-    WriteBackResult result;
-    if (engine_) {
-        result = engine_->WriteBackChanges();
-        SaveKeyRecords(state_);
-        engine_->SaveKeymap(state_.image, state_.keyRecords);
+    if (!engine_) {
+        return;
     }
+    host_.SetWaitCursor(true);
+    const SaveResult result = engine_->Save();
     host_.SetWaitCursor(false);
-    if (result.outcome == WriteBackResult::Outcome::Incomplete) {
-        std::string parts;
-        for (const auto& group : result.notWritten) {
-            parts += (parts.empty() ? "" : ", ") + DescribeWriteGroup(group);
-        }
-        const std::string why = result.keyboardLost ? "The keyboard was lost while saving."
-                                                    : "The keyboard did not confirm the changes.";
-        dialogs_.Message(Utf16FromUtf8(why + "\nNot saved to the keyboard: " + parts +
-                                       ".\nPress Save again to send them."),
-                         u"Save");
+    if (!result.Succeeded()) {
+        dialogs_.Message(Utf16FromUtf8(DescribeSaveResult(result)), u"Save");
     }
 }
 
@@ -351,10 +341,11 @@ void MainWindowModel::FactoryReset() {
     host_.SetWaitCursor(true);
     diyMode = false;
     sections = {true, true, true, true};
-    const bool done = engine_ && engine_->RestoreFactorySettings() == TransferStatus::Ok;
+    const FactoryResetOutcome outcome =
+        engine_ ? engine_->RestoreFactorySettings() : FactoryResetOutcome::NotTaken;
     host_.SetWaitCursor(false);
-    if (!done) {
-        dialogs_.Message(u"The keyboard did not answer; its factory settings were not restored.",
+    if (outcome != FactoryResetOutcome::Done) {
+        dialogs_.Message(DescribeFactoryReset(outcome, state_.languageId),
                          chinese ? u"出厂设置" : u"Factory Setting");
     }
 }
@@ -376,7 +367,10 @@ void MainWindowModel::SetSliderPositions(std::uint8_t brightness, std::uint8_t s
     }
 }
 
-void MainWindowModel::StartupReadFailed() {
+void MainWindowModel::StartupReadFinished(StartupReadOutcome outcome) {
+    if (outcome == StartupReadOutcome::Read) {
+        return;
+    }
     dialogs_.Message(
         u"The keyboard stopped answering while its settings were read. The window shows the "
         u"settings last saved on this computer.",

@@ -12,6 +12,7 @@
 
 #include "app/AppState.h"
 #include "app/Platform.h"
+#include "config/SettingsRules.h"
 #include "controls/BitmapSlider.h"
 #include "link/SyncEngine.h"
 #include "mainwin/Canvas.h"
@@ -82,15 +83,6 @@ struct ButtonRect {
 using ButtonTable = std::array<ButtonRect, 256>;
 ButtonTable InitialButtonTable();
 
-struct EffectEntry {
-    std::uint8_t code;
-    std::u16string_view english;
-    std::u16string_view chinese;
-};
-inline constexpr int EffectCount = 16;
-extern const std::array<EffectEntry, EffectCount> EffectTable;
-const EffectEntry* FindEffect(std::uint8_t code);
-
 // Where the help pop-up's first row leads.
 inline constexpr std::string_view HomePageAddress = "https://www.velmora.example/";
 
@@ -142,7 +134,7 @@ class MainWindowModel final : public SyncView {
     void SetSliderPositions(std::uint8_t brightness, std::uint8_t speed,
                             std::uint8_t reportRate) override;
     void Repaint() override { host_.Repaint(); }
-    void StartupReadFailed() override;
+    void StartupReadFinished(StartupReadOutcome outcome) override;
     void StateFileUnwritable(const std::filesystem::path& file) override;
 
     SidePanelLayout Layout() const { return ComputeSidePanelLayout(sections); }

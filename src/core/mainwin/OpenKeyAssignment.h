@@ -13,16 +13,18 @@
 namespace zentrik {
 
 enum class KeyAssignmentOutcome {
-    Cancelled,    // no commit: keyMap, keyEnableMask and keyModifiedFlags are as they were
+    Cancelled,    // no commit: keyMap, keyEnableMask, keyModifiedFlags and the reloaded key
+                  // records are as they were
     Committed,    // the choice is in the record, the key map and the enable mask; files written
     PathRefused,  // as Committed, but a host-action path too long for the record changed nothing
 };
 
 // `keyIndex` is a layout key (0..107); any other does nothing. `keymapFile` is keymap.bin in the
 // data folder: the records are reloaded from it and the commit writes it. `run` shows the window
-// and returns how it closed; changes the window made to the key's record on a tab switch stay in
-// memory whatever it returns. `saveKeymap` writes keymap.bin once more after the enable bit (the
-// synchronisation engine's SaveKeymap, which reports an unwritable file itself).
+// and returns how it closed; a window that ends with OK has put its working copy of the key's
+// record into the table for the commit, any other ending leaves the reloaded records as they
+// are. `saveKeymap` writes keymap.bin once more after the enable bit (the synchronisation
+// engine's SaveKeymap, which reports an unwritable file itself).
 KeyAssignmentOutcome OpenKeyAssignment(
     AppState& state, int keyIndex, const std::filesystem::path& keymapFile,
     const std::function<KeyAssignmentClose()>& run,

@@ -99,25 +99,12 @@ void MainWindowModel::DrawResponseList(Canvas& canvas) {
 }
 
 void MainWindowModel::GameModeClick(bool on) {
-    auto& image = state_.image;
-    if (on) {
-        if (image.gameMode == 0) {
-            image.gameMode = 1;
-            image.winLock = 1;
-        }
-    } else {
-        image.gameMode = 0;
-        image.winLock = 0;
-    }
+    SetGameMode(state_.image, on);
 }
 
+// A Win Lock ON click with game mode off is refused without a word: the radio stays off.
 void MainWindowModel::WinLockClick(bool on) {
-    auto& image = state_.image;
-    if (!on) {
-        image.winLock = 0;
-    } else if (image.gameMode == 1) {
-        image.winLock = 1;
-    }
+    SetWinLock(state_.image, on);
 }
 
 void MainWindowModel::ResponseListHover(int x, int y) {

@@ -82,6 +82,14 @@ bool SimulatedKeyboard::TakeTransferLocked() {
     if (GoneLocked()) {
         return false;
     }
+    if (transfersBeforeUnplug_ == 0) {
+        transfersBeforeUnplug_ = -1;
+        UnplugLocked();
+        return false;
+    }
+    if (transfersBeforeUnplug_ > 0) {
+        --transfersBeforeUnplug_;
+    }
     if (transfersLeft_ && --*transfersLeft_ == 0) {
         // This transfer still goes through; the keyboard is gone right after it.
         UnplugLocked();
@@ -341,6 +349,12 @@ void SimulatedKeyboard::QueueBlockLocked(std::span<const std::uint8_t> block) {
 
 void SimulatedKeyboard::CompleteWriteLocked() {
     ++completedWrites_;
+    if (acknowledgementsBeforeDrop_ == 0) {
+        dropAcknowledgements_ = true;
+        acknowledgementsBeforeDrop_ = -1;
+    } else if (acknowledgementsBeforeDrop_ > 0) {
+        --acknowledgementsBeforeDrop_;
+    }
     if (!dropAcknowledgements_) {
         QueueEventLocked(Acknowledgement, acknowledgementDelay_);
     }
@@ -425,9 +439,20 @@ void SimulatedKeyboard::SetDropAcknowledgements(bool drop) {
     dropAcknowledgements_ = drop;
 }
 
+void SimulatedKeyboard::DropAcknowledgementsAfter(int count) {
+    std::lock_guard lock(mutex_);
+    dropAcknowledgements_ = false;
+    acknowledgementsBeforeDrop_ = count;
+}
+
 void SimulatedKeyboard::SetAcknowledgementDelay(std::chrono::milliseconds delay) {
     std::lock_guard lock(mutex_);
     acknowledgementDelay_ = delay;
+}
+
+void SimulatedKeyboard::UnplugBeforeTransfer(int count) {
+    std::lock_guard lock(mutex_);
+    transfersBeforeUnplug_ = count;
 }
 
 void SimulatedKeyboard::FailTransfersAfter(int count) {

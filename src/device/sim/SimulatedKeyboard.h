@@ -51,11 +51,16 @@ class SimulatedKeyboard final : public Transport {
 
     // Fault knobs.
     void SetDropAcknowledgements(bool drop);
+    // Acknowledges the next `count` completed writes, then drops every later acknowledgement.
+    void DropAcknowledgementsAfter(int count);
     // Acknowledgements queued from now on become readable only after `delay`.
     void SetAcknowledgementDelay(std::chrono::milliseconds delay);
     // After `count` more transfers succeed, every transfer fails and the keyboard counts as
     // unplugged (ReadEvent fails too).
     void FailTransfersAfter(int count);
+    // The next `count` transfers go through whole, their acknowledgements included; the one
+    // after them finds the keyboard gone.
+    void UnplugBeforeTransfer(int count);
     // Unplugging loses every queued event; replugging also forgets FailTransfersAfter, a
     // half-done bulk transfer and a prepared reply.
     void Unplug();
@@ -105,6 +110,8 @@ class SimulatedKeyboard final : public Transport {
 
     std::deque<PendingEvent> events_;
     bool dropAcknowledgements_ = false;
+    int acknowledgementsBeforeDrop_ = -1;  // -1: no countdown
+    int transfersBeforeUnplug_ = -1;       // -1: no countdown
     std::chrono::milliseconds acknowledgementDelay_{0};
     std::optional<int> transfersLeft_;
     bool unplugged_ = false;

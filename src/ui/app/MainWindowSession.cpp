@@ -125,6 +125,11 @@ bool MainWindowSession::Start() {
     state_->assign.pendingFunction.fill(0);
     state_->assign.currentKeyVk = 0xFF;
     LoadKeymap();
+    // The read goes into its own image and is merged over what keymap.bin gave.
+    if (KeyboardOpen()) {
+        engine_->StartStartupRead(poster_);
+        reader_->Start();
+    }
 
     const bool tray = tray_ != nullptr;
     window_->SetHideToTray(tray);
@@ -147,7 +152,7 @@ bool MainWindowSession::Start() {
 void MainWindowSession::LoadMacroFile() {
     const auto file = folder_.StateFile(MacroFileName);
     if (zentrik::LoadMacroFile(file, state_->macroStore) == MacroLoad::CreateFailed) {
-        std::cerr << "zentrik: cannot write " << file.string() << '\n';
+        StateFileUnwritable(file);
     }
 }
 
@@ -173,10 +178,6 @@ void MainWindowSession::OpenKeyboard() {
         connection_->Events(), acknowledgements_, poster_,
         [this](std::uint8_t code) { OnKeyboardEvent(state_->keyRecords, code, shell_); });
     window_->Model().AttachEngine(*engine_);
-    if (connection_->IsOpen()) {
-        engine_->StartStartupRead(poster_);
-        reader_->Start();
-    }
     const int descriptor = connection_->WatchDescriptor();
     if (descriptor < 0 && !options_.simulate) {
         // Without udev the window works on, but sees no plugging and unplugging.
@@ -190,6 +191,7 @@ void MainWindowSession::OpenKeyboard() {
 }
 
 void MainWindowSession::OpenMacroManager() {
+    CompleteStartupRead();
     if (!macroManager_) {
         macroManager_ = std::make_unique<CMacroRecordDlg>(
             *state_, skins_,
@@ -206,14 +208,12 @@ void MainWindowSession::OpenMacroManager() {
         },
         folder_.StateFile(MacroFileName));
     if (outcome == MacroManagerOutcome::MacroFileUnwritable) {
-        activeDialogs_->Message(u"Cannot write " + folder_.StateFile(MacroFileName).u16string() +
-                                    u".\nThe macros reach the keyboard with Save but are not "
-                                    u"kept on this computer.",
-                                QString::fromStdU16String(WindowTitle).toStdU16String());
+        StateFileUnwritable(folder_.StateFile(MacroFileName));
     }
 }
 
 void MainWindowSession::OpenKeyAssignment(int keyIndex) {
+    CompleteStartupRead();
     if (!keyAssignment_) {
         keyAssignment_ =
             std::make_unique<CKeyMap>(*state_, skins_,
@@ -238,6 +238,7 @@ void MainWindowSession::OpenKeyAssignment(int keyIndex) {
 }
 
 void MainWindowSession::OpenProfileManager() {
+    CompleteStartupRead();
     if (!profileManager_) {
         profiles_.profileFolder = ProfileFolderOf(folder_.state);
         profileManager_ =
@@ -315,6 +316,14 @@ void MainWindowSession::LoadKeymap() {
     SaveKeyRecords(*state_);
 }
 
+void MainWindowSession::CompleteStartupRead() {
+    // A sub-window's OK changes what the next Save sends; the keyboard's settings must be in
+    // first, or the read's merge could undo it.
+    if (engine_) {
+        engine_->CompleteStartupRead();
+    }
+}
+
 void MainWindowSession::OnDeviceChange() {
     if (!connection_ || !engine_ || !reader_) {
         return;
@@ -329,18 +338,11 @@ void MainWindowSession::SetSliderPositions(std::uint8_t brightness, std::uint8_t
 
 void MainWindowSession::Repaint() {
     window_->Model().Repaint();
-    if (!readFinished_) {
-        readFinished_ = true;
-        ReadFinished();
-    }
 }
 
-void MainWindowSession::StartupReadFailed() {
-    window_->Model().StartupReadFailed();
-    if (!readFinished_) {
-        readFinished_ = true;
-        ReadFinished();
-    }
+void MainWindowSession::StartupReadFinished(StartupReadOutcome outcome) {
+    window_->Model().StartupReadFinished(outcome);
+    ReadFinished();
 }
 
 void MainWindowSession::StateFileUnwritable(const std::filesystem::path& file) {

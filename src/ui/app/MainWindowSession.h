@@ -70,7 +70,7 @@ class MainWindowSession final : public QObject, private SyncView {
     void SetSliderPositions(std::uint8_t brightness, std::uint8_t speed,
                             std::uint8_t reportRate) override;
     void Repaint() override;
-    void StartupReadFailed() override;
+    void StartupReadFinished(StartupReadOutcome outcome) override;
     void StateFileUnwritable(const std::filesystem::path& file) override;
 
     void LoadMacroFile();
@@ -80,6 +80,7 @@ class MainWindowSession final : public QObject, private SyncView {
     void OpenProfileManager();
     void AddTrayIcon();
     void LoadKeymap();
+    void CompleteStartupRead();
     void OnDeviceChange();
     void OnTrayActivated(int reason);
     void ReadFinished();
@@ -110,7 +111,6 @@ class MainWindowSession final : public QObject, private SyncView {
     std::unique_ptr<QSocketNotifier> deviceWatch_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QMenu> trayMenu_;
-    bool readFinished_ = false;
     bool tornDown_ = false;
 };
 

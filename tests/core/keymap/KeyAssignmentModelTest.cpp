@@ -239,49 +239,59 @@ TEST_F(KeyAssignmentModelTest, DeleteAllEmptiesTheCombination) {
     EXPECT_EQ(host.combineField, u"B ");
 }
 
-TEST_F(KeyAssignmentModelTest, TabSwitchesChangeTheKeysRecordAtOnce) {
+TEST_F(KeyAssignmentModelTest, TabSwitchesChangeOnlyTheWindowsCopyOfTheRecord) {
     Store(AssignKind::Combine, {VkLCtrl, VkC}, 2);
     ASSERT_TRUE(SetActionPath(Record(), u"/music/ding.mp3"));
+    const KeyRecord stored = Record();
     model.Open();
+    EXPECT_EQ(model.workingRecord, stored);
 
-    // Advance marks the record pending; closing keeps that in memory.
+    // Advance marks the copy pending; closing drops it.
     Click(TabAdvance);
     EXPECT_EQ(model.currentPage, Model::PageAdvance);
     EXPECT_EQ(host.shown, NoControls);
-    EXPECT_EQ(Record().assignKind, 255);
-    EXPECT_EQ(Record().keyList[0], 0);
+    EXPECT_EQ(model.workingRecord.assignKind, 255);
+    EXPECT_EQ(model.workingRecord.keyList[0], 0);
     EXPECT_EQ(host.combineField, u"");
     EXPECT_EQ(Assign().pendingKind, RestoreKind);  // the tab's own click chose no row
     Click(CloseButton);
     EXPECT_EQ(host.closed, KeyAssignmentClose::Cancel);
-    EXPECT_EQ(Record().assignKind, 255);
+    EXPECT_EQ(Record(), stored);
 
-    // Back to Single/Combine from another page resets the record and starts a Single capture.
+    // Back to Single/Combine from another page resets the copy and starts a Single capture.
     model.Open();
+    EXPECT_EQ(model.workingRecord, stored);  // the copy is taken afresh
     Click(TabMacro);
     EXPECT_EQ(host.shown, MacroList);
     EXPECT_EQ(Assign().pendingKind, 1);
-    Store(AssignKind::Combine, {VkLCtrl, VkC}, 2);
     host.focusRequests.clear();
     Click(TabSingleCombine);
-    EXPECT_EQ(Record().assignKind, 0);
-    EXPECT_EQ(Record().keyCount, 0);
-    EXPECT_EQ(Record().keyList[0], 0);
-    EXPECT_EQ(Record().keyVk, VkA);
-    EXPECT_EQ(ActionPathOf(Record()), u"/music/ding.mp3");
+    EXPECT_EQ(model.workingRecord.assignKind, 0);
+    EXPECT_EQ(model.workingRecord.keyCount, 0);
+    EXPECT_EQ(model.workingRecord.keyList[0], 0);
+    EXPECT_EQ(model.workingRecord.keyVk, VkA);
+    EXPECT_EQ(ActionPathOf(model.workingRecord), u"/music/ding.mp3");
+    EXPECT_EQ(Record(), stored);
     EXPECT_EQ(host.focusRequests, std::vector<KeyField>{KeyField::Single});
     EXPECT_EQ(host.shown, KeyFields);
     EXPECT_EQ(Assign().pendingKind, 0);
 
     // The tab of the page shown changes nothing.
-    Store(AssignKind::Combine, {VkLCtrl, VkC}, 2);
+    model.workingRecord = stored;
     Click(TabSingleCombine);
-    EXPECT_EQ(Record().assignKind, 1);
+    EXPECT_EQ(model.workingRecord, stored);
 
     // Basic selects the first item.
     Click(TabBasic);
     EXPECT_EQ(SelectedTreeText(), u"Search");
     EXPECT_EQ(Assign().pendingKind, 2);
+
+    // Ending with OK hands the copy to the table for the commit.
+    Click(TabAdvance);
+    EXPECT_NE(model.workingRecord, stored);
+    Click(SaveButton);
+    EXPECT_EQ(host.closed, KeyAssignmentClose::Ok);
+    EXPECT_EQ(Record(), model.workingRecord);
 }
 
 TEST_F(KeyAssignmentModelTest, MacroSaveWithoutASelectionRestoresAndKeepsTheKeyEnabled) {

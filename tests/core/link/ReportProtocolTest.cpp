@@ -204,8 +204,11 @@ TEST(StartupRead, MovesEveryBlockWithItsPauses) {
         pauses += line.starts_with("~ ") ? std::stoi(line.substr(2)) : 0;
     }
     EXPECT_EQ(packets, 145);
-    EXPECT_EQ(pauses, 379);
-    EXPECT_EQ(trace.lines.front(), "> F 00 09 01 00 00 00 00 00 F5");
+    // 379 ms for the read itself, 25 more for asking the keyboard's game mode first and turning
+    // it off again at the end (the simulated keyboard starts with it off).
+    EXPECT_EQ(pauses, 379 + 25);
+    EXPECT_EQ(trace.lines.front(), "> F 00 89 00 00 00 00 00 00 76");
+    EXPECT_EQ(trace.lines[3], "> F 00 09 01 00 00 00 00 00 F5");
     EXPECT_EQ(identity.FirmwareMajor(), 1);
     EXPECT_EQ(identity.FirmwareMinor(), 12);
 }

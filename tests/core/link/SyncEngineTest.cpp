@@ -46,20 +46,22 @@ class SyncEngineTest : public ::testing::Test {
     }
 
     void StartupRead() {
-        bool finished = false;
         engine.StartStartupRead(queue);
-        queue.RunUntil(
-            [&] {
-                finished = view.repaints > 0 || view.startupReadFailures > 0;
-                return finished;
-            },
-            5s);
+        queue.RunUntil([&] { return view.startupReads + view.startupReadFailures > 0; }, 5s);
         engine.WaitForStartupRead();
         queue.RunPending();
-        ASSERT_TRUE(finished);
-        // The read's one write (game mode on) is acknowledged; let that arrive now so that it
-        // cannot answer a later wait.
-        ASSERT_TRUE(acknowledgements.WaitFor(2s));
+        ASSERT_EQ(view.startupReads, 1);
+    }
+
+    // Every change unit of the image equals the snapshot, and the snapshot equals the keyboard
+    // for the units the keyboard stores.
+    void ExpectSnapshotIsTheKeyboard() {
+        const auto memory = keyboard.Memory();
+        EXPECT_EQ(state->snapshot.keyMap, memory.keyMap);
+        EXPECT_EQ(state->snapshot.lightColours, memory.colours);
+        EXPECT_EQ(state->snapshot.gameMode, memory.gameMode);
+        EXPECT_EQ(state->snapshot.lightBrightness, memory.brightness);
+        EXPECT_EQ(state->snapshot.macroBlocks, memory.macroBlocks);
     }
 
     testing::TempFolder folder;
@@ -81,7 +83,8 @@ class SyncEngineTest : public ::testing::Test {
 
 TEST_F(SyncEngineTest, StartupReadInOrderThenReadFinishedHandling) {
     StartupRead();
-    std::vector<std::string> expected = {"09 01", "80 00", "88 00"};
+    // The keyboard's game mode first, so that the read can leave it as it found it.
+    std::vector<std::string> expected = {"89 00", "09 01", "80 00", "88 00"};
     for (int slot = 0; slot < 7; ++slot) {
         expected.push_back("94 00");
     }
@@ -95,6 +98,7 @@ TEST_F(SyncEngineTest, StartupReadInOrderThenReadFinishedHandling) {
         expected.push_back("92 00");
     }
     expected.push_back("81 00");  // the report rate again
+    expected.push_back("09 00");  // game mode off again, as the keyboard had it
     expected.push_back("81 00");  // read-finished: report rate,
     expected.push_back("88 00");  // then the light mode
     EXPECT_EQ(Requests(), expected);
@@ -103,6 +107,8 @@ TEST_F(SyncEngineTest, StartupReadInOrderThenReadFinishedHandling) {
     EXPECT_EQ(state->image.lightEffect, memory.lightEffect);
     EXPECT_EQ(state->image.lightSpeed, 5);
     EXPECT_EQ(state->image.keyMap, memory.keyMap);
+    EXPECT_EQ(state->image.gameMode, 0);
+    EXPECT_EQ(keyboard.Memory().gameMode, 0);
     EXPECT_EQ(state->snapshot, state->image);
     EXPECT_EQ(state->deviceFirmwareVersion, (FirmwareVersion{1, 12}));
     EXPECT_EQ(view.sliders.back(), (FakeSyncView::Sliders{50, 5, 1}));
@@ -114,13 +120,13 @@ TEST_F(SyncEngineTest, WriteBackSendsOnlyWhatChangedInItsOrder) {
     StartupRead();
     trace.lines.clear();
 
-    EXPECT_EQ(engine.WriteBackChanges().outcome, WriteBackResult::Outcome::NothingChanged);
+    EXPECT_EQ(engine.WriteBackChanges().outcome, SaveResult::Outcome::NothingChanged);
     EXPECT_TRUE(trace.lines.empty());
 
     // Only the brightness: the full light mode alone, with nothing to wait for.
     keyboard.SetDropAcknowledgements(true);
     state->image.lightBrightness = 20;
-    EXPECT_EQ(engine.WriteBackChanges().outcome, WriteBackResult::Outcome::Written);
+    EXPECT_EQ(engine.WriteBackChanges().outcome, SaveResult::Outcome::Written);
     EXPECT_EQ(trace.lines, (std::vector<std::string>{"> F 00 08 02 03 05 14 08 01 D0", "~ 10"}));
     EXPECT_EQ(keyboard.Memory().brightness, 20);
     keyboard.SetDropAcknowledgements(false);
@@ -129,7 +135,7 @@ TEST_F(SyncEngineTest, WriteBackSendsOnlyWhatChangedInItsOrder) {
     // One macro: announce, wait, the block, wait, the full light mode.
     state->image.macroBlocks[3][0] = 0x01;
     const auto result = engine.WriteBackChanges();
-    EXPECT_EQ(result.outcome, WriteBackResult::Outcome::Written);
+    EXPECT_EQ(result.outcome, SaveResult::Outcome::Written);
     EXPECT_EQ(Requests(), (std::vector<std::string>{"08 01", "11 00", "08 02"}));
     EXPECT_EQ(trace.lines[1], "~ 10");
     EXPECT_EQ(trace.lines[2], "~ 10");  // the pause of the write, then the one before the wait
@@ -146,15 +152,15 @@ TEST_F(SyncEngineTest, GroupsFollowTheKeyboardsOrder) {
     state->image.keyMap[0].code2 = 0x04;
     state->image.responseTime = 2;
     state->image.reportRate = 3;
-    state->image.gameMode = 0;
+    state->image.gameMode = 1;
     state->image.lightColours[1] = {1, 2, 3};
-    EXPECT_EQ(engine.WriteBackChanges().outcome, WriteBackResult::Outcome::Written);
+    EXPECT_EQ(engine.WriteBackChanges().outcome, SaveResult::Outcome::Written);
     std::vector<std::string> expected = {"08 01"};
     for (int slot = 0; slot < 7; ++slot) {
         expected.push_back("14 00");
     }
     for (const char* request :
-         {"09 00", "01 03", "04 02", "0D 00", "0E 00", "11 00", "12 00", "08 02"}) {
+         {"09 01", "01 03", "04 02", "0D 00", "0E 00", "11 00", "12 00", "08 02"}) {
         expected.push_back(request);
     }
     EXPECT_EQ(Requests(), expected);
@@ -172,10 +178,9 @@ TEST_F(SyncEngineTest, MissingAcknowledgementEndsTheWriteBackAndKeepsTheGroupsUn
     const auto started = std::chrono::steady_clock::now();
     const auto result = engine.WriteBackChanges();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
-    EXPECT_EQ(result.outcome, WriteBackResult::Outcome::Incomplete);
-    EXPECT_FALSE(result.keyboardLost);
-    ASSERT_FALSE(result.notWritten.empty());
-    EXPECT_EQ(result.notWritten.front().kind, WriteGroup::Kind::LightModeAnnounce);
+    EXPECT_EQ(result.outcome, SaveResult::Outcome::Incomplete);
+    EXPECT_EQ(result.notWritten,
+              (std::vector<WriteGroup>{{WriteGroup::Kind::KeyMap}, {WriteGroup::Kind::Macro, 3}}));
     EXPECT_EQ(state->snapshot.keyMap, before.keyMap);
     EXPECT_EQ(state->snapshot.macroBlocks[3], before.macroBlocks[3]);
     EXPECT_EQ(keyboard.Memory().brightness, 7);  // the full light mode still ended it
@@ -183,7 +188,7 @@ TEST_F(SyncEngineTest, MissingAcknowledgementEndsTheWriteBackAndKeepsTheGroupsUn
     // Once the keyboard answers again, the next Save sends what was left.
     keyboard.SetDropAcknowledgements(false);
     trace.lines.clear();
-    EXPECT_EQ(engine.WriteBackChanges().outcome, WriteBackResult::Outcome::Written);
+    EXPECT_EQ(engine.WriteBackChanges().outcome, SaveResult::Outcome::Written);
     EXPECT_EQ(Requests(), (std::vector<std::string>{"08 01", "0D 00", "11 00", "08 02"}));
     EXPECT_EQ(state->snapshot, state->image);
 }
@@ -194,8 +199,7 @@ TEST_F(SyncEngineTest, KeyboardLostDuringWriteBackIsReported) {
     state->image.macroBlocks[3][0] = 0x01;
     keyboard.FailTransfersAfter(4);  // form 1, then the key map request and two packets
     const auto result = engine.WriteBackChanges();
-    EXPECT_EQ(result.outcome, WriteBackResult::Outcome::Incomplete);
-    EXPECT_TRUE(result.keyboardLost);
+    EXPECT_EQ(result.outcome, SaveResult::Outcome::KeyboardLost);
     EXPECT_EQ(result.notWritten.front(), (WriteGroup{WriteGroup::Kind::KeyMap}));
     EXPECT_NE(state->snapshot.keyMap, state->image.keyMap);
     EXPECT_NE(state->snapshot.macroBlocks[3], state->image.macroBlocks[3]);
@@ -218,7 +222,7 @@ TEST(StartupReadUnplug, AtEveryTransferLeavesTheImageAsLoaded) {
             transfers += line.starts_with("~") ? 0 : 1;
         }
     }
-    ASSERT_EQ(transfers, 250);
+    ASSERT_EQ(transfers, 253);
 
     for (int failAfter = 0; failAfter < transfers; ++failAfter) {
         SCOPED_TRACE(failAfter);
@@ -293,13 +297,14 @@ TEST_F(SyncEngineTest, FactoryResetRestoresTheKeyboardAndTheRecords) {
     state->image.keyMap[0].code2 = 0x04;
     state->image.keyEnableMask[5] = 0;
     state->keyRecords[4].assignKind = 3;
-    ASSERT_EQ(engine.WriteBackChanges().outcome, WriteBackResult::Outcome::Written);
+    ASSERT_EQ(engine.WriteBackChanges().outcome, SaveResult::Outcome::Written);
     trace.lines.clear();
 
-    ASSERT_EQ(engine.RestoreFactorySettings(), TransferStatus::Ok);
+    ASSERT_EQ(engine.RestoreFactorySettings(), FactoryResetOutcome::Done);
     const auto requests = Requests();
     ASSERT_GE(requests.size(), 3u);
     EXPECT_EQ(requests[0], "13 FF");
+    ExpectSnapshotIsTheKeyboard();
     EXPECT_EQ(trace.lines[1], "~ 300");
     EXPECT_EQ(requests[1], "09 01");
     EXPECT_EQ(state->image.lightEffect, 3);
@@ -308,6 +313,117 @@ TEST_F(SyncEngineTest, FactoryResetRestoresTheKeyboardAndTheRecords) {
     EXPECT_EQ(state->keyRecords[4].assignKind, 0);
     EXPECT_EQ(state->snapshot, state->image);
     EXPECT_EQ(state->keyRecordSnapshot, state->keyRecords);
+}
+
+// Save tells the truth when the keyboard goes away at its very last write: the full light mode
+// that ends every Save is named, and the next Save sends it again.
+TEST_F(SyncEngineTest, KeyboardLostAtTheFinalLightModeIsNotASuccess) {
+    StartupRead();
+    state->image.macroBlocks[2][0] = 0x05;
+    keyboard.UnplugBeforeTransfer(5);  // form 1, the macro request and its three packets
+    const auto result = engine.Save();
+    EXPECT_EQ(result.outcome, SaveResult::Outcome::KeyboardLost);
+    EXPECT_EQ(result.notWritten, std::vector<WriteGroup>{{WriteGroup::Kind::LightMode}});
+    EXPECT_NE(DescribeSaveResult(result).find("lighting mode"), std::string::npos);
+    EXPECT_EQ(state->snapshot.macroBlocks[2], state->image.macroBlocks[2]);
+    EXPECT_EQ(keyboard.Memory().macroBlocks[2][0], 0x05);
+
+    keyboard.Replug();
+    reader.Start();
+    trace.lines.clear();
+    EXPECT_EQ(engine.Save().outcome, SaveResult::Outcome::Written);
+    EXPECT_EQ(Requests(), std::vector<std::string>{"08 02"});
+}
+
+// Seven colour writes are seven acknowledgements. When the keyboard stops acknowledging after
+// the third, late ones must not pass for the colours', nor for the next group's.
+TEST_F(SyncEngineTest, EveryColourWriteIsAcknowledgedBeforeTheNextGroup) {
+    StartupRead();
+    state->image.lightColours[0] = {0x12, 0x34, 0x56};
+    state->image.gameMode = 1;
+    keyboard.SetAcknowledgementDelay(30ms);
+    keyboard.DropAcknowledgementsAfter(4);  // form 1 and three colours
+    const auto result = engine.Save();
+    EXPECT_EQ(result.outcome, SaveResult::Outcome::Incomplete);
+    EXPECT_EQ(result.notWritten,
+              (std::vector<WriteGroup>{{WriteGroup::Kind::Colours}, {WriteGroup::Kind::GameMode}}));
+    EXPECT_NE(state->snapshot.lightColours, state->image.lightColours);
+    EXPECT_EQ(state->snapshot.gameMode, 0);
+    EXPECT_EQ(keyboard.Memory().gameMode, 0);
+
+    keyboard.SetDropAcknowledgements(false);
+    EXPECT_EQ(engine.Save().outcome, SaveResult::Outcome::Written);
+    ExpectSnapshotIsTheKeyboard();
+    EXPECT_EQ(keyboard.Memory().colours[0], (Colour{0x12, 0x34, 0x56}));
+}
+
+// A Save clicked while the keyboard is still being read waits for the read, keeps the edit made
+// meanwhile and sends it; the read's merge, arriving later, changes nothing.
+TEST_F(SyncEngineTest, SaveDuringTheStartupReadIsNeverUndone) {
+    engine.StartStartupRead(queue);
+    state->image.lightBrightness = 7;
+    state->image.keyMap[3].code2 = 0x1E;
+    const auto result = engine.Save();
+    EXPECT_EQ(result.outcome, SaveResult::Outcome::Written);
+    queue.RunPending();
+    EXPECT_EQ(view.startupReads, 1);
+    EXPECT_EQ(state->image.lightBrightness, 7);
+    EXPECT_EQ(state->image.keyMap[3].code2, 0x1E);
+    EXPECT_EQ(keyboard.Memory().brightness, 7);
+    EXPECT_EQ(keyboard.Memory().keyMap[3].code2, 0x1E);
+    EXPECT_EQ(state->snapshot, state->image);
+}
+
+// Key records belong with the key map: when the key map does not reach the keyboard, the records
+// stay out of their snapshot, so Cancel brings back a matching pair.
+TEST_F(SyncEngineTest, RecordsJoinTheirSnapshotOnlyWithTheirKeyMap) {
+    StartupRead();
+    const auto oldRecords = state->keyRecordSnapshot;
+    const auto oldKeyMap = state->snapshot.keyMap;
+    state->image.keyMap[0].code2 = 0x04;
+    state->keyRecords[0].assignKind = 2;
+    keyboard.DropAcknowledgementsAfter(1);  // form 1 only
+    EXPECT_EQ(engine.Save().outcome, SaveResult::Outcome::Incomplete);
+    EXPECT_EQ(state->keyRecordSnapshot, oldRecords);
+    RestoreFromSnapshot(*state);
+    EXPECT_EQ(state->image.keyMap, oldKeyMap);
+    EXPECT_EQ(state->keyRecords, oldRecords);
+
+    keyboard.SetDropAcknowledgements(false);
+    state->image.keyMap[0].code2 = 0x04;
+    state->keyRecords[0].assignKind = 2;
+    EXPECT_EQ(engine.Save().outcome, SaveResult::Outcome::Written);
+    EXPECT_EQ(state->keyRecordSnapshot, state->keyRecords);
+}
+
+TEST_F(SyncEngineTest, GameModeOnBeforeTheReadStaysOn) {
+    auto memory = keyboard.Memory();
+    memory.gameMode = 1;
+    keyboard.SetMemory(memory);
+    StartupRead();
+    EXPECT_EQ(state->image.gameMode, 1);
+    EXPECT_EQ(keyboard.Memory().gameMode, 1);
+    for (const auto& request : Requests()) {
+        EXPECT_NE(request, "09 00");
+    }
+}
+
+TEST_F(SyncEngineTest, FactoryResetTellsARefusedResetFromAFailedReRead) {
+    StartupRead();
+    state->image.lightEffect = 1;
+    const ConfigImage snapshot = state->snapshot;
+    keyboard.FailTransfersAfter(0);
+    EXPECT_EQ(engine.RestoreFactorySettings(), FactoryResetOutcome::NotTaken);
+    EXPECT_EQ(state->snapshot, snapshot);
+    EXPECT_EQ(state->image.lightEffect, 1);
+
+    keyboard.Replug();
+    reader.Start();
+    keyboard.FailTransfersAfter(2);  // the reset and the first follow-up
+    EXPECT_EQ(engine.RestoreFactorySettings(), FactoryResetOutcome::ReReadFailed);
+    EXPECT_EQ(keyboard.Memory().lightEffect, 3);
+    EXPECT_NE(DescribeFactoryReset(FactoryResetOutcome::ReReadFailed, LanguageId::English),
+              DescribeFactoryReset(FactoryResetOutcome::NotTaken, LanguageId::English));
 }
 
 }  // namespace

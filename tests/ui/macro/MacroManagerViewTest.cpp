@@ -186,7 +186,7 @@ TEST(MacroManagerEndToEnd, RecordedMacroReachesTheKeyboardAfterSave) {
     ASSERT_NE(state->image.macroBlocks[0], MacroBlock{});
 
     const auto result = engine.WriteBackChanges();
-    EXPECT_EQ(result.outcome, WriteBackResult::Outcome::Written);
+    EXPECT_EQ(result.outcome, SaveResult::Outcome::Written);
     EXPECT_EQ(keyboard.Memory().macroBlocks[0], state->image.macroBlocks[0]);
     reader.Stop();
 }
