@@ -75,9 +75,11 @@ int Session::Profile() {
         out_ << "Deleted profile " << arguments[1] << ".\n";
         return Success;
     }
-    // load: the profile becomes the configuration, and the keyboard gets it as with Save.
-    if (ReadProfile(file, state_->image, state_->keyRecords) == FileReadResult::Missing) {
-        Error("cannot read " + file.string());
+    // load: the profile becomes the configuration, and the keyboard gets it as with Save. A
+    // profile that would leave the keyboard without keys is refused before anything is sent.
+    if (const ProfileLoad load = ReadProfile(file, state_->image, state_->keyRecords);
+        load != ProfileLoad::Loaded) {
+        Error(Utf8FromUtf16(ProfileLoadProblem(file, load).english));
         return DeviceError;
     }
     RecomputeKeyModifiedFlags(state_->image, state_->keyRecords, state_->keyModifiedFlags);

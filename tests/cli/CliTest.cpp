@@ -71,10 +71,15 @@ TEST_F(CliTest, TraceShowsEveryTransferOnStandardError) {
             transfers.push_back(line);
         }
     }
-    ASSERT_GE(transfers.size(), 2u);
-    EXPECT_EQ(transfers[0], "> F 00 09 01 00 00 00 00 00 F5");
-    EXPECT_EQ(transfers[1], "~ 20");
-    EXPECT_EQ(events, 1);  // the acknowledgement of that one write
+    ASSERT_GE(transfers.size(), 5u);
+    // The keyboard's game mode is asked first, so that the read can leave it as it was.
+    EXPECT_EQ(transfers[0], "> F 00 89 00 00 00 00 00 00 76");
+    EXPECT_EQ(transfers[1], "~ 5");
+    EXPECT_EQ(transfers[3], "> F 00 09 01 00 00 00 00 00 F5");
+    EXPECT_EQ(transfers[4], "~ 20");
+    // Game mode off again before the read-finished handling's two reads.
+    EXPECT_EQ(transfers[transfers.size() - 9], "> F 00 09 00 00 00 00 00 00 F6");
+    EXPECT_EQ(events, 2);  // the acknowledgements of game mode on and off
     EXPECT_NE(result.err.find("< P 00 "), std::string::npos);
 }
 
@@ -152,6 +157,32 @@ TEST_F(CliTest, RefusedSettingSendsNothing) {
     EXPECT_EQ(testing::ReadAll(file), before);
 }
 
+// Once the keyboard is in game mode Win Lock can be set on its own, in a later run; it travels as
+// a disabled Left Win (bit 1 of the mask) and comes back from the keyboard as Win Lock.
+TEST_F(CliTest, WinLockIsTakenInGameModeAndComesBackFromTheKeyboard) {
+    const auto file = "--simulate=" + (folder / "kb.sim").string();
+    const auto show = [&] { return nlohmann::json::parse(Run({file, "show", "--json"}).out); };
+    ASSERT_EQ(Run({file, "set", "gameMode=on"}).status, Success);
+    ASSERT_EQ(Run({file, "set", "winLock=off"}).status, Success);
+    auto json = show();
+    EXPECT_EQ(json["gameMode"], 1);
+    EXPECT_EQ(json["winLock"], 0);
+    EXPECT_EQ(json["keyEnableMask"], std::string(36, 'f'));
+
+    const auto set = Run({file, "set", "winLock=on"});
+    ASSERT_EQ(set.status, Success) << set.err;
+    json = show();
+    EXPECT_EQ(json["gameMode"], 1);
+    EXPECT_EQ(json["winLock"], 1);
+    EXPECT_EQ(json["keyEnableMask"].get<std::string>().substr(0, 2), "fd");
+
+    const auto refused = Run({file, "set", "gameMode=off", "winLock=on"});
+    EXPECT_EQ(refused.status, UsageError);
+    EXPECT_NE(refused.err.find("winLock=on: Win Lock can only be turned on in game mode"),
+              std::string::npos)
+        << refused.err;
+}
+
 TEST_F(CliTest, ResetBringsBackTheFactorySettings) {
     const auto file = "--simulate=" + (folder / "kb.sim").string();
     ASSERT_EQ(Run({file, "set", "lightEffect=Static", "reportRate=3"}).status, Success);
@@ -183,6 +214,49 @@ TEST_F(CliTest, BadUsageAndAbsentKeyboard) {
         EXPECT_TRUE(result.out.empty());
         EXPECT_FALSE(result.err.empty());
     }
+}
+
+// A profile that would leave the keyboard without keys is refused, and nothing reaches the
+// keyboard; a good one still loads.
+TEST_F(CliTest, ProfileLoadRefusesAProfileWithoutKeys) {
+    const auto keyboard = folder / "kb.sim";
+    const auto sim = "--simulate=" + keyboard.string();
+    ASSERT_EQ(Run({sim, "map", "A", "single", "B"}).status, Success);
+    ASSERT_EQ(Run({sim, "profile", "save", "Work"}).status, Success);
+    ASSERT_EQ(Run({sim, "map", "A", "default"}).status, Success);
+    const auto keyMap = [&] {
+        return nlohmann::json::parse(Run({sim, "show", "--json"}).out)["keyMap"];
+    };
+    const auto keyMapBefore = keyMap();
+    const auto keyboardBefore = testing::ReadAll(keyboard);
+
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"Zeros", std::vector<std::uint8_t>(206920, 0), "its key map is empty"},
+        {"Short", std::vector<std::uint8_t>(5000, 0x42), "it is shorter than a configuration"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = folder / "Configure" / (c.name + ".bin");
+        testing::WriteAll(file, c.bytes);
+        const auto refused = Run({sim, "profile", "load", c.name});
+        EXPECT_EQ(refused.status, DeviceError);
+        EXPECT_NE(
+            refused.err.find("zentrikctl: " + file.string() + " is not a usable profile: " + c.why),
+            std::string::npos)
+            << refused.err;
+        EXPECT_EQ(testing::ReadAll(keyboard), keyboardBefore);
+        EXPECT_EQ(keyMap(), keyMapBefore);
+        EXPECT_EQ(testing::ReadAll(file), c.bytes);
+    }
+
+    const auto loaded = Run({sim, "profile", "load", "Work"});
+    ASSERT_EQ(loaded.status, Success) << loaded.err;
+    EXPECT_NE(keyMap(), keyMapBefore);
 }
 
 }  // namespace

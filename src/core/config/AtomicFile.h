@@ -1,7 +1,5 @@
 #pragma once
-// Whole-file reads and writes for the program's state files. A write goes to a temporary file
-// beside the target and is renamed over it only when complete, so a failed or interrupted write
-// leaves the old file whole.
+// Whole-file reads and writes for the program's state files and profiles.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +11,11 @@ namespace zentrik {
 
 enum class FileWriteResult { Written, Failed };
 
+// Replaces the file's content in one step. The bytes go to a new file with a short hidden name
+// in the same folder, reach the disk, and only then take the target's name, so a failed write
+// or a crash at any moment leaves either the old file whole or the new one complete, and no
+// temporary file stays behind a failed write. Any name the file system accepts as the target
+// works. A new file gets 0666 less the umask. Defined by the platform library (zentrik_platform).
 FileWriteResult WriteFileAtomically(const std::filesystem::path& file,
                                     std::span<const std::uint8_t> bytes);
 

@@ -4,18 +4,7 @@
 #include <system_error>
 #include <utility>
 
-#include "base/Text.h"
-
 namespace zentrik {
-
-namespace {
-
-std::u16string TextOfPath(const std::filesystem::path& file) {
-    const std::u8string raw = file.u8string();
-    return Utf16FromUtf8(std::string(raw.begin(), raw.end()));
-}
-
-}  // namespace
 
 Point ProfileWindowPosition(const ScreenRect& mainWindow) {
     return {mainWindow.left - 1, mainWindow.top - 1};
@@ -130,8 +119,13 @@ void ProfileManagerModel::New() {
     std::error_code ignored;  // a folder that cannot be made shows as a failed write
     std::filesystem::create_directories(profiles.profileFolder, ignored);
     const auto name = MakeNewProfileName([this](std::u16string_view n) { return NameTaken(n); });
-    const auto file = ProfilePath(profiles.profileFolder, name);
-    const bool written = WriteNewProfile(file) == FileWriteResult::Written;
+    if (!name) {
+        TellUnsearchableFolder();
+        return;
+    }
+    const auto file = ProfilePath(profiles.profileFolder, *name);
+    const bool written =
+        WriteProfile(file, state_.image, state_.keyRecords) == FileWriteResult::Written;
     RebuildList();
     if (!written) {
         TellFile(u"Cannot write ", u"无法写入 ", file);
@@ -150,7 +144,11 @@ void ProfileManagerModel::Copy() {
     const auto name =
         MakeCopyName(Chinese() ? u"复制 " : u"Copy of ", profiles.profileNames[*selected],
                      [this](std::u16string_view n) { return NameTaken(n); });
-    const auto file = ProfilePath(profiles.profileFolder, name);
+    if (!name) {
+        TellUnsearchableFolder();
+        return;
+    }
+    const auto file = ProfilePath(profiles.profileFolder, *name);
     const ProfileCopy copy = CopyProfile(source, file);
     RebuildList();
     if (copy == ProfileCopy::SourceUnreadable) {
@@ -165,11 +163,12 @@ void ProfileManagerModel::Save() {
         Message(u"Please select a profile to Save\n", u"请选择一个配置存储");
         return;
     }
-    const auto chosen = host_.ChooseSaveFile(FileRequest());
-    if (!chosen) {
-        return;
+    const auto exported = host_.ChooseSaveFile(FileRequest());
+    std::vector<std::filesystem::path> files{SelectedPath()};
+    if (exported) {
+        files.push_back(*exported);
     }
-    for (const auto& file : {SelectedPath(), *chosen}) {
+    for (const auto& file : files) {
         if (WriteProfile(file, state_.image, state_.keyRecords) != FileWriteResult::Written) {
             TellFile(u"Cannot write ", u"无法写入 ", file);
         }
@@ -186,8 +185,10 @@ void ProfileManagerModel::Load() {
     if (!chosen) {
         return;
     }
-    if (ReadProfile(*chosen, state_.image, state_.keyRecords) == FileReadResult::Missing) {
-        TellFile(u"Cannot read ", u"无法读取 ", *chosen);
+    if (const ProfileLoad load = ReadProfile(*chosen, state_.image, state_.keyRecords);
+        load != ProfileLoad::Loaded) {
+        const ProfileText problem = ProfileLoadProblem(*chosen, load);
+        Message(problem.english, problem.chinese);
         return;
     }
     loaded = true;
@@ -256,7 +257,13 @@ void ProfileManagerModel::Message(std::u16string_view english, std::u16string_vi
 
 void ProfileManagerModel::TellFile(std::u16string_view english, std::u16string_view chinese,
                                    const std::filesystem::path& file) {
-    Message(std::u16string(english) + TextOfPath(file), std::u16string(chinese) + TextOfPath(file));
+    Message(std::u16string(english) + PathText(file), std::u16string(chinese) + PathText(file));
+}
+
+void ProfileManagerModel::TellUnsearchableFolder() {
+    const std::u16string folder = PathText(profiles.profileFolder);
+    Message(u"Cannot search " + folder + u"; no profile was made.",
+            u"无法搜索 " + folder + u"；未创建任何配置。");
 }
 
 }  // namespace zentrik

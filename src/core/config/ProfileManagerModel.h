@@ -142,19 +142,23 @@ class ProfileManagerModel {
     std::vector<ProfileMenuItem> ContextMenu() const;
     void RunMenuCommand(int command);
 
-    // A profile of 10060 zero bytes named Profile_1, Profile_2, ... (the first free name).
-    // Refused with a message when six are listed. Creates the profile folder when it is missing.
+    // A profile of the configuration in memory (image and key records, as Save writes it)
+    // named Profile_1, Profile_2, ... (the first free name). Refused with a message when six
+    // are listed, and when no free name is found because the profile folder cannot be
+    // searched. Creates the profile folder when it is missing.
     void New();
     // A full copy of the selected profile named "Copy of  <name>" ("复制  <name>"), then with
     // " 1", " 2", ...; a short source is completed with zeros. Needs a selection; with six
-    // listed it does nothing and says nothing.
+    // listed it does nothing and says nothing. Like New, it says so when the profile folder
+    // cannot be searched for a free name.
     void Copy();
-    // Asks for a file in the save dialog; then writes the configuration in memory (image and
-    // key records) into the selected profile and into the chosen file. Cancel writes nothing.
+    // Writes the configuration in memory (image and key records) into the selected profile
+    // whatever the save dialog answers; a file the dialog delivers is written too (an export).
     void Save();
     // Asks for a file in the open dialog; then reads it into the image and the key records (as
     // far as it goes) and writes them into the selected profile. Cancel reads and writes
-    // nothing.
+    // nothing. A file that would leave the keyboard without keys (see ReadProfile) is refused
+    // with a message naming it; then nothing changes, in memory or on disk.
     void Load();
     // Asks first; keeps the last listed profile (checked before the selection).
     void Delete();
@@ -178,6 +182,7 @@ class ProfileManagerModel {
     void Message(std::u16string_view english, std::u16string_view chinese);
     void TellFile(std::u16string_view english, std::u16string_view chinese,
                   const std::filesystem::path& file);
+    void TellUnsearchableFolder();
     void Text(Canvas& canvas, std::u16string_view english, std::u16string_view chinese, int x,
               int y, int height) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -65,6 +66,11 @@ std::filesystem::path ProfilePath(const std::filesystem::path& folder, std::u16s
     return PathInFolder(folder, std::u16string(name) + std::u16string(ProfileExtension));
 }
 
+std::u16string PathText(const std::filesystem::path& file) {
+    const std::u8string raw = file.u8string();
+    return Utf16FromUtf8(std::string(raw.begin(), raw.end()));
+}
+
 std::u16string RenamedFileName(std::u16string_view text) {
     std::u16string name(text);
     if (!EndsWith(name, ProfileExtension)) {
@@ -79,8 +85,8 @@ bool IsProfileFileName(std::u16string_view fileName) {
            fileName.find(u'\0') == std::u16string_view::npos;
 }
 
-std::u16string MakeNewProfileName(const ProfileNameTaken& taken) {
-    for (unsigned n = 1;; ++n) {
+std::optional<std::u16string> MakeNewProfileName(const ProfileNameTaken& taken) {
+    for (unsigned n = 1; n <= ProfileNameCandidates; ++n) {
         std::u16string candidate = n < 10   ? u"Profile_" + Decimal(n)
                                    : n < 99 ? u"Profile0" + Decimal(n)
                                             : u"Profile" + Decimal(n);
@@ -88,17 +94,19 @@ std::u16string MakeNewProfileName(const ProfileNameTaken& taken) {
             return candidate;
         }
     }
+    return std::nullopt;
 }
 
-std::u16string MakeCopyName(std::u16string_view prefix, std::u16string_view source,
-                            const ProfileNameTaken& taken) {
+std::optional<std::u16string> MakeCopyName(std::u16string_view prefix, std::u16string_view source,
+                                           const ProfileNameTaken& taken) {
     const std::u16string base = std::u16string(prefix) + u" " + std::u16string(source);
-    for (unsigned k = 0;; ++k) {
+    for (unsigned k = 0; k < ProfileNameCandidates; ++k) {
         std::u16string candidate = k == 0 ? base : base + u" " + Decimal(k);
         if (!taken(candidate)) {
             return candidate;
         }
     }
+    return std::nullopt;
 }
 
 void ProfileStore::Scan() {
@@ -138,23 +146,56 @@ void ProfileStore::Scan() {
     }
 }
 
-FileWriteResult WriteNewProfile(const std::filesystem::path& file) {
-    const std::vector<std::uint8_t> zeros(NewProfileSize, 0);
-    return WriteFileAtomically(file, zeros);
-}
-
 FileWriteResult WriteProfile(const std::filesystem::path& file, const ConfigImage& image,
                              const KeyRecordTable& records) {
     return SaveKeymapFile(file, image, records);
 }
 
-FileReadResult ReadProfile(const std::filesystem::path& file, ConfigImage& image,
-                           KeyRecordTable& records) {
-    const FileRead read = ReadFileInto(file, {BytesOf(image), BytesOf(records)});
-    if (read.result != FileReadResult::Missing) {
-        RestoreLayoutVks(records);
+ProfileLoad ReadProfile(const std::filesystem::path& file, ConfigImage& image,
+                        KeyRecordTable& records) {
+    // Read over copies: a refused file must not leave even part of itself behind, and what a
+    // short file lacks keeps the bytes it had.
+    auto readImage = std::make_unique<ConfigImage>(image);
+    auto readRecords = std::make_unique<KeyRecordTable>(records);
+    const FileRead read = ReadFileInto(file, {BytesOf(*readImage), BytesOf(*readRecords)});
+    if (read.result == FileReadResult::Missing) {
+        return ProfileLoad::Missing;
     }
-    return read.result;
+    if (read.bytesRead < sizeof(ConfigImage)) {
+        return ProfileLoad::TooShort;
+    }
+    const auto& keyMap = readImage->keyMap;
+    if (std::all_of(keyMap.begin(), keyMap.end(),
+                    [](const KeyMapEntry& entry) { return entry == KeyMapEntry{}; })) {
+        return ProfileLoad::EmptyKeyMap;
+    }
+    RestoreLayoutVks(*readRecords);
+    image = *readImage;
+    records = *readRecords;
+    return ProfileLoad::Loaded;
+}
+
+ProfileText ProfileLoadProblem(const std::filesystem::path& file, ProfileLoad result) {
+    const std::u16string name = PathText(file);
+    const std::u16string imageSize = Decimal(static_cast<unsigned>(sizeof(ConfigImage)));
+    switch (result) {
+        case ProfileLoad::Loaded:
+            return {};
+        case ProfileLoad::Missing:
+            return {u"Cannot read " + name, u"无法读取 " + name};
+        case ProfileLoad::TooShort:
+            return {name + u" is not a usable profile: it is shorter than a configuration (" +
+                        imageSize + u" bytes); nothing was loaded.",
+                    name + u" 不是可用的配置：文件短于一份配置（" + imageSize +
+                        u" 字节）；未加载任何内容。"};
+        case ProfileLoad::EmptyKeyMap:
+            return {
+                name +
+                    u" is not a usable profile: its key map is empty and would leave the "
+                    u"keyboard without keys; nothing was loaded.",
+                name + u" 不是可用的配置：其按键映射为空，会使键盘失去所有按键；未加载任何内容。"};
+    }
+    return {};
 }
 
 ProfileCopy CopyProfile(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -1,13 +1,13 @@
 #pragma once
-// Profiles: whole configurations kept as files in the keymap.bin format (a profile made by New
-// holds only a zeroed image) in the folder "Configure" of the data folder. A profile's name is
-// its file name without the final ".bin". The store remembers what the last scan found; the
-// file operations here never overwrite a file they were not asked to write, and every write is
-// atomic.
+// Profiles: whole configurations kept as files in the keymap.bin format in the folder
+// "Configure" of the data folder. A profile's name is its file name without the final ".bin".
+// The store remembers what the last scan found; the file operations here never overwrite a file
+// they were not asked to write, and every write is atomic.
 
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +24,8 @@ inline constexpr std::u16string_view ProfileExtension = u".bin";
 // rename cannot take its name, and stops there.
 inline constexpr std::size_t ProfileListLimit = 6;
 inline constexpr std::size_t ProfileScanLimit = 7;
-// A profile made by New: a zeroed image and no key records.
-inline constexpr std::size_t NewProfileSize = sizeof(ConfigImage);
+// How many candidates the naming below tries before it gives up.
+inline constexpr unsigned ProfileNameCandidates = 10000;
 
 std::filesystem::path ProfileFolderOf(const std::filesystem::path& dataFolder);
 
@@ -34,6 +34,8 @@ std::filesystem::path PathInFolder(const std::filesystem::path& folder,
                                    std::u16string_view fileName);
 // `folder`/`name`.bin.
 std::filesystem::path ProfilePath(const std::filesystem::path& folder, std::u16string_view name);
+// A path as the window shows it in a message.
+std::u16string PathText(const std::filesystem::path& file);
 
 // The file name an edited list text stands for: the text itself when it ends in ".bin", else
 // the text with ".bin" appended (so that the renamed file is still a profile).
@@ -45,14 +47,16 @@ bool IsProfileFileName(std::u16string_view fileName);
 // Whether a candidate name is already used (by a list item or a file).
 using ProfileNameTaken = std::function<bool(std::u16string_view name)>;
 
-// Profile_1 .. Profile_9, then Profile010 .. Profile098, then Profile99, Profile100, ...: the
-// first that is not taken.
-std::u16string MakeNewProfileName(const ProfileNameTaken& taken);
+// Both give the first candidate that is not taken, or nothing when the first
+// ProfileNameCandidates are all taken (as every name is when the profile folder cannot be
+// searched).
+// Profile_1 .. Profile_9, then Profile010 .. Profile098, then Profile99, Profile100, ...
+std::optional<std::u16string> MakeNewProfileName(const ProfileNameTaken& taken);
 // `prefix` (with its own trailing space), a space and the source name; then the same followed by
-// " 1", " 2", ...: the first that is not taken. "Copy of " and "Profile_2" give
-// "Copy of  Profile_2" (two spaces), then "Copy of  Profile_2 1".
-std::u16string MakeCopyName(std::u16string_view prefix, std::u16string_view source,
-                            const ProfileNameTaken& taken);
+// " 1", " 2", ... "Copy of " and "Profile_2" give "Copy of  Profile_2" (two spaces), then
+// "Copy of  Profile_2 1".
+std::optional<std::u16string> MakeCopyName(std::u16string_view prefix, std::u16string_view source,
+                                           const ProfileNameTaken& taken);
 
 // What the profile window lists. State is public, as the window and the tests read it.
 struct ProfileStore {
@@ -69,15 +73,32 @@ struct ProfileStore {
     void Scan();
 };
 
-// 10060 zero bytes.
-FileWriteResult WriteNewProfile(const std::filesystem::path& file);
-// The image, then the key records: the keymap.bin format.
+// The image, then the key records: the keymap.bin format, 206920 bytes. New, Save and the
+// command line's save all write profiles this way.
 FileWriteResult WriteProfile(const std::filesystem::path& file, const ConfigImage& image,
                              const KeyRecordTable& records);
-// Reads the image and the key records as far as the file goes; what it lacks keeps its bytes.
-// After a read the layout records get their own keyVk back, as after a keymap.bin load.
-FileReadResult ReadProfile(const std::filesystem::path& file, ConfigImage& image,
-                           KeyRecordTable& records);
+
+enum class ProfileLoad {
+    Loaded,       // the image and the key records now hold the profile
+    Missing,      // the file could not be opened
+    TooShort,     // it ends inside the configuration image
+    EmptyKeyMap,  // its key map is all zeros
+};
+// Loads a profile into the image and the key records, or changes nothing at all. A file that
+// ends inside the image, or whose key map is all zeros, is refused: sent to the keyboard it
+// would leave the keyboard without keys. A file that ends inside the key records loads what it
+// has; what it lacks keeps its bytes. After a load the layout records get their own keyVk back,
+// as after a keymap.bin load.
+ProfileLoad ReadProfile(const std::filesystem::path& file, ConfigImage& image,
+                        KeyRecordTable& records);
+
+struct ProfileText {
+    std::u16string english, chinese;
+};
+// What to tell the user when ReadProfile did not load `file`: names the file and says why.
+// Empty after Loaded.
+ProfileText ProfileLoadProblem(const std::filesystem::path& file, ProfileLoad result);
+
 enum class ProfileCopy { Copied, SourceUnreadable, WriteFailed };
 // Writes a full-size copy (206920 bytes): what a short source lacks is written as zeros. A
 // source that cannot be read gives no copy.

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
 
@@ -10,6 +11,9 @@ namespace zentrik::ui {
 namespace {
 
 constexpr char ShowRequest[] = "show\n";
+// A copy writes its lock file's content a moment after creating it; a file that still holds no
+// living copy's lock after this long never will.
+constexpr int LockInfoWaitMs = 500;
 
 QString EncodedName(const QString& name) {
     // Base64url keeps every character significant (a leading space included) and yields a
@@ -43,12 +47,58 @@ QString SingleInstance::ServerName() const {
 }
 
 bool SingleInstance::TryBecomeFirst() {
+    return TakeLock() == InstanceLock::First;
+}
+
+InstanceLock SingleInstance::TakeLock() {
+    problem_.clear();
     if (lock_.isLocked()) {
-        return true;
+        return InstanceLock::First;
     }
-    if (!lock_.tryLock(0)) {
-        return false;
+    const QDeadlineTimer deadline(LockInfoWaitMs);
+    for (;;) {
+        if (lock_.tryLock(0)) {
+            Listen();
+            return InstanceLock::First;
+        }
+        if (lock_.error() != QLockFile::LockFailedError) {
+            problem_ = DescribeCreateFailure();
+            return InstanceLock::Unavailable;
+        }
+        qint64 pid = 0;
+        QString host, application;
+        if (lock_.getLockInfo(&pid, &host, &application)) {
+            return InstanceLock::AnotherCopy;
+        }
+        if (deadline.hasExpired()) {
+            const QFileInfo inTheWay(LockFilePath());
+            problem_ = QStringLiteral(
+                           "cannot take the lock file %1: %2 in its place holds no "
+                           "running copy's lock; remove it if no copy is running")
+                           .arg(LockFilePath(), inTheWay.isDir() ? QStringLiteral("a folder")
+                                                                 : QStringLiteral("a file"));
+            return InstanceLock::Unavailable;
+        }
+        QThread::msleep(20);
     }
+}
+
+QString SingleInstance::DescribeCreateFailure() const {
+    const QFileInfo folder(QFileInfo(LockFilePath()).absolutePath());
+    QString why;
+    if (!folder.exists()) {
+        why = QStringLiteral("the folder %1 does not exist").arg(folder.filePath());
+    } else if (!folder.isDir()) {
+        why = QStringLiteral("%1 is not a folder").arg(folder.filePath());
+    } else if (lock_.error() == QLockFile::PermissionError || !folder.isWritable()) {
+        why = QStringLiteral("the folder %1 is not writable").arg(folder.filePath());
+    } else {
+        why = QStringLiteral("the file system refused it");
+    }
+    return QStringLiteral("cannot create the lock file %1: %2").arg(LockFilePath(), why);
+}
+
+void SingleInstance::Listen() {
     // Holding the lock, any socket left under the name belongs to a copy that died.
     QLocalServer::removeServer(ServerName());
     server_.setSocketOptions(QLocalServer::UserAccessOption);
@@ -56,7 +106,6 @@ bool SingleInstance::TryBecomeFirst() {
         qWarning("single instance: cannot listen on %s: %s", qPrintable(ServerName()),
                  qPrintable(server_.errorString()));
     }
-    return true;
 }
 
 bool SingleInstance::AskFirstToShow(int timeoutMs) {

@@ -1,6 +1,7 @@
 // zentrik: the keyboard's configuration window.
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <cstdio>
 #include <iostream>
@@ -36,6 +37,17 @@ bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::
         return true;
     }
     return false;
+}
+
+// Says why the window does not start: on standard error, and in a message box when there is a
+// screen to show it on.
+int CannotStart(const QString& problem) {
+    std::cerr << "zentrik: " << problem.toStdString() << '\n';
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal")) {
+        QMessageBox::critical(nullptr, QStringLiteral("zentrik"), problem);
+    }
+    return 1;
 }
 
 }  // namespace
@@ -84,9 +96,20 @@ int main(int argc, char** argv) {
     zentrik::ui::SingleInstance instance(
         QString::fromStdU16String(zentrik::ui::ProgramInstanceName),
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
-    if (interactive && !instance.TryBecomeFirst()) {
-        instance.AskFirstToShow();
-        return 0;
+    if (interactive) {
+        switch (instance.TakeLock()) {
+            case zentrik::ui::InstanceLock::First:
+                break;
+            case zentrik::ui::InstanceLock::AnotherCopy:
+                if (instance.AskFirstToShow()) {
+                    return 0;
+                }
+                return CannotStart(
+                    QStringLiteral("a running copy holds the lock file %1 but does not answer")
+                        .arg(instance.LockFilePath()));
+            case zentrik::ui::InstanceLock::Unavailable:
+                return CannotStart(instance.LockProblem());
+        }
     }
 
     zentrik::ui::MainWindowSession session(options);

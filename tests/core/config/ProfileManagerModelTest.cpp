@@ -17,6 +17,13 @@ namespace {
 using ProfileManagerModelTest = ProfileManagerFixture;
 using Files = std::vector<std::string>;
 
+// A configuration that no zeroed or stale file matches by chance.
+void MakeConfigurationDistinct(AppState& state) {
+    state.image.reportRate = 2;
+    state.image.keyMap[105] = {0x00, 0x00, 0x29, 0x00};
+    state.keyRecords[5].assignKind = 3;
+}
+
 // The configuration in memory as a profile file holds it.
 std::vector<std::uint8_t> ProfileBytes(const AppState& state) {
     std::vector<std::uint8_t> bytes;
@@ -54,11 +61,16 @@ TEST_F(ProfileManagerModelTest, SixListedRefuseNewWithAMessageAndCopySilently) {
 }
 
 TEST_F(ProfileManagerModelTest, NewCreatesTheFolderThenFillsTheFirstGap) {
+    MakeConfigurationDistinct(*state);
     model.Open({});
     EXPECT_TRUE(host.rows.empty());
     Click(NewButton);
     EXPECT_EQ(FolderContent(), Files{"Profile_1.bin"});
-    EXPECT_EQ(ReadAll(File(u"Profile_1")), std::vector<std::uint8_t>(10060, 0));
+    // The configuration in memory, whole: loading it back can never leave the keyboard
+    // without keys.
+    const auto made = ReadAll(File(u"Profile_1"));
+    EXPECT_EQ(made.size(), 206920u);
+    EXPECT_EQ(made, ProfileBytes(*state));
 
     WriteAll(File(u"Profile_3"), {1, 2, 3});
     model.Open({});
@@ -74,6 +86,29 @@ TEST_F(ProfileManagerModelTest, NewPassesOverAFileTheListDoesNotShow) {
     model.Open({});
     Click(NewButton);
     EXPECT_EQ(host.rows, Names{u"Profile_2"});
+}
+
+TEST_F(ProfileManagerModelTest, NewAndCopyGiveUpWhenTheFolderCannotBeSearched) {
+    OpenWith({u"A"});
+    Select(u"A");
+    // A folder that refers to itself: every look inside it fails, for root as for anyone.
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_symlink(Folder().filename(), Folder());
+    const std::u16string folder = Folder().u16string();
+
+    Click(NewButton);
+    Menu(ProfileMenuCopy);
+    const std::u16string english = u"Cannot search " + folder + u"; no profile was made.";
+    EXPECT_EQ(MessageTexts(), (Names{english, english}));
+
+    state->languageId = LanguageId::Chinese;
+    Menu(ProfileMenuNew);
+    EXPECT_EQ(dialogs.messages.back(),
+              (std::pair<std::u16string, std::u16string>{
+                  u"无法搜索 " + folder + u"；未创建任何配置。", u"配置管理"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()),
+                            std::filesystem::directory_iterator()),
+              1);  // nothing beside the folder's link
 }
 
 TEST_F(ProfileManagerModelTest, CopyNamesTwoSpacesThenCountsAndCompletesAShortSource) {
@@ -173,8 +208,8 @@ TEST_F(ProfileManagerModelTest, ARenameTheFileSystemRefusesSaysFail) {
     EXPECT_EQ(dialogs.messages.back(), (std::pair<std::u16string, std::u16string>{u"失败", u""}));
 }
 
-TEST_F(ProfileManagerModelTest, SaveWritesTheSelectedProfileAndTheExportOnlyAfterOk) {
-    OpenWith({u"A"}, 10060, 0x77);
+TEST_F(ProfileManagerModelTest, SaveWritesTheSelectedProfileAlwaysAndExportsOnlyAfterOk) {
+    OpenWith({u"A", u"B"}, 10060, 0x77);
     for (auto& byte : BytesOf(state->image)) {
         byte = 0x21;
     }
@@ -185,18 +220,36 @@ TEST_F(ProfileManagerModelTest, SaveWritesTheSelectedProfileAndTheExportOnlyAfte
     EXPECT_TRUE(host.saveRequests.empty());
 
     Select(u"A");
-    Menu(ProfileMenuSave);  // the dialog is cancelled
+    Menu(ProfileMenuSave);  // the dialog is cancelled: only the export is skipped
     ASSERT_EQ(host.saveRequests.size(), 1u);
     EXPECT_EQ(host.saveRequests[0].initialFolder, data.path());
     EXPECT_EQ(host.saveRequests[0].filterName, u"bin Files(*.bin)");
-    EXPECT_EQ(ReadAll(File(u"A")), std::vector<std::uint8_t>(10060, 0x77));
-    EXPECT_FALSE(std::filesystem::exists(exported));
+    EXPECT_EQ(ReadAll(File(u"A")), ProfileBytes(*state));
+    EXPECT_EQ(ReadAll(File(u"B")), std::vector<std::uint8_t>(10060, 0x77));
+    EXPECT_EQ(FolderContent(), (Files{"A.bin", "B.bin"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()),
+                            std::filesystem::directory_iterator()),
+              1);  // the profile folder alone
+    EXPECT_EQ(host.listRedraws, 1);
 
+    state->image.reportRate = 3;
     host.saveAnswer = exported;
     Menu(ProfileMenuSave);
     EXPECT_EQ(ReadAll(File(u"A")), ProfileBytes(*state));
     EXPECT_EQ(ReadAll(exported), ProfileBytes(*state));
-    EXPECT_EQ(host.listRedraws, 1);
+    EXPECT_EQ(MessageTexts(), Names{u"Please select a profile to Save\n"});  // no failure
+}
+
+// Temporary names beside the profile must not push a long name over the file system's limit.
+TEST_F(ProfileManagerModelTest, AProfileWithAVeryLongNameSaves) {
+    const std::u16string name(240, u'n');
+    OpenWith({name});
+    MakeConfigurationDistinct(*state);
+    Select(name);
+    Menu(ProfileMenuSave);
+    EXPECT_EQ(ReadAll(File(name)), ProfileBytes(*state));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(FolderContent().size(), 1u);
 }
 
 TEST_F(ProfileManagerModelTest, LoadReadsTheChosenFileIntoMemoryAndTheSelectedProfile) {
@@ -228,12 +281,62 @@ TEST_F(ProfileManagerModelTest, LoadReadsTheChosenFileIntoMemoryAndTheSelectedPr
     EXPECT_EQ(state->keyRecords[0].assignKind, 3);
     EXPECT_EQ(ReadAll(File(u"A")), ProfileBytes(*state));
 
-    // A profile made by New holds an image only: the key records stay as they were.
-    host.openAnswer = File(u"A");
-    WriteAll(File(u"A"), std::vector<std::uint8_t>(10060, 0));
+    // A file that holds the image only loads it; the key records stay as they were.
+    host.openAnswer = data.path() / "image-only.bin";
+    WriteAll(*host.openAnswer, std::vector<std::uint8_t>(10060, 0x43));
     Menu(ProfileMenuLoad);
-    EXPECT_EQ(state->image.reportRate, 0);
+    EXPECT_EQ(state->image.reportRate, 0x43);
     EXPECT_EQ(state->keyRecords[0].assignKind, 3);
+    EXPECT_EQ(dialogs.messages.size(), 1u);  // only the missing file's
+}
+
+TEST_F(ProfileManagerModelTest, LoadRefusesAFileThatWouldLeaveTheKeyboardWithoutKeys) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::u16string english, chinese;  // after the file's path
+    };
+    const std::u16string empty =
+        u" is not a usable profile: its key map is empty and would leave the keyboard without "
+        u"keys; nothing was loaded.";
+    const std::u16string emptyChinese =
+        u" 不是可用的配置：其按键映射为空，会使键盘失去所有按键；未加载任何内容。";
+    const std::u16string tooShort =
+        u" is not a usable profile: it is shorter than a configuration (10060 bytes); nothing "
+        u"was loaded.";
+    const std::u16string tooShortChinese =
+        u" 不是可用的配置：文件短于一份配置（10060 字节）；未加载任何内容。";
+    std::vector<std::uint8_t> keysOnlyInTheRecords(206920, 0);
+    keysOnlyInTheRecords[10060 + 5] = 0x41;
+    const Case cases[] = {
+        {"zeros.bin", std::vector<std::uint8_t>(206920, 0), empty, emptyChinese},
+        {"keys-in-records.bin", keysOnlyInTheRecords, empty, emptyChinese},
+        {"image-zeros.bin", std::vector<std::uint8_t>(10060, 0), empty, emptyChinese},
+        {"short.bin", std::vector<std::uint8_t>(5000, 0x42), tooShort, tooShortChinese},
+        {"one-short.bin", std::vector<std::uint8_t>(10059, 0x42), tooShort, tooShortChinese},
+        {"nothing.bin", {}, tooShort, tooShortChinese},
+    };
+    OpenWith({u"A"}, 10060, 0x77);
+    MakeConfigurationDistinct(*state);
+    const auto memoryBefore = ProfileBytes(*state);
+    Select(u"A");
+    for (const auto language : {LanguageId::English, LanguageId::Chinese}) {
+        state->languageId = language;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            host.openAnswer = data.path() / c.name;
+            WriteAll(*host.openAnswer, c.bytes);
+            dialogs.messages.clear();
+            Menu(ProfileMenuLoad);
+
+            const std::u16string path = host.openAnswer->u16string();
+            EXPECT_EQ(MessageTexts(),
+                      Names{path + (language == LanguageId::Chinese ? c.chinese : c.english)});
+            EXPECT_EQ(ProfileBytes(*state), memoryBefore);
+            EXPECT_EQ(ReadAll(File(u"A")), std::vector<std::uint8_t>(10060, 0x77));
+            EXPECT_FALSE(model.loaded);
+        }
+    }
 }
 
 TEST_F(ProfileManagerModelTest, EveryMessageInBothLanguages) {

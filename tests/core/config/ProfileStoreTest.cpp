@@ -52,6 +52,13 @@ TEST(ProfileNames, CopyKeepsThePrefixSpaceAndCountsFromOne) {
     EXPECT_EQ(MakeCopyName(u"复制 ", u"Profile_2", TakenFrom({})), u"复制  Profile_2");
 }
 
+// A folder that cannot be searched makes every name look taken; the naming must end.
+TEST(ProfileNames, BothGiveUpWhenEveryNameIsTaken) {
+    const ProfileNameTaken everything = [](std::u16string_view) { return true; };
+    EXPECT_EQ(MakeNewProfileName(everything), std::nullopt);
+    EXPECT_EQ(MakeCopyName(u"Copy of ", u"A", everything), std::nullopt);
+}
+
 TEST(ProfileNames, EditedTextsAndTheFileNamesTheyGive) {
     struct Case {
         std::u16string_view text;
