@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -52,7 +54,7 @@ const std::vector<Expected> SkinFiles = {
     {"responsetime_close.png", 242, 20},
     {"responsetime_open.png", 242, 55},
     {"reportrate_Close.png", 242, 20},
-    {"reportrate_Open.png", 242, 45},
+    {"reportrate_Open.png", 242, 60},
     {"HelpWindow.png", 166, 78},
     {"Thumb.png", 15, 14},
     {"Config/Config.png", 264, 630},
@@ -95,6 +97,95 @@ QImage Skin(const std::string& language, const std::string& path) {
         QString::fromStdString(std::string(ZENTRIK_BIN_DIR) + "/png/" + language + "/" + path));
 }
 
+QImage Bitmap(const std::string& name) {
+    return QImage(QString("%1/%2.png").arg(ZENTRIK_RES_DIR, QString::fromStdString(name)));
+}
+
+// "Config/New.png" -> "Config/New@2x.png".
+std::string Twin(const std::string& path) {
+    return path.substr(0, path.size() - 4) + "@2x.png";
+}
+
+QRect Inclusive(const zentrik::PictureRect& r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+}
+
+// The parts of every key on the picture, the Enter in its two parts.
+std::vector<QRect> KeyParts() {
+    std::vector<QRect> keys;
+    for (int i = 0; i < zentrik::KeyCount; ++i) {
+        const auto& key = zentrik::KeyLayout[static_cast<std::size_t>(i)];
+        if (!key.onPicture) {
+            continue;
+        }
+        const auto& r = key.keyRect;
+        if (i == zentrik::EnterKeyIndex) {
+            keys.push_back(QRect(r.left, r.top, 41, 26));
+            keys.push_back(QRect(r.left + 7, r.top + 26, 34, 28));
+        } else {
+            keys.push_back(Inclusive(r));
+        }
+    }
+    return keys;
+}
+
+// Pixels of `image` inside `area` whose grey level passes `test`.
+template <typename Test>
+int CountGrey(const QImage& image, const QRect& area, Test test) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += test(qGray(image.pixel(x, y))) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The bounding box of the pixels brighter than `grey` inside `area`.
+QRect BrightBox(const QImage& image, const QRect& area, int grey) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) > grey) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+
+// Mean absolute difference per channel between `twin` halved (each 2 x 2 block averaged) and
+// `image`.
+double HalvedDifference(const QImage& image, const QImage& twin) {
+    double total = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb a = twin.pixel(2 * x, 2 * y), b = twin.pixel(2 * x + 1, 2 * y),
+                       c = twin.pixel(2 * x, 2 * y + 1), d = twin.pixel(2 * x + 1, 2 * y + 1);
+            const QRgb p = image.pixel(x, y);
+            total += std::abs((qRed(a) + qRed(b) + qRed(c) + qRed(d)) / 4.0 - qRed(p)) +
+                     std::abs((qGreen(a) + qGreen(b) + qGreen(c) + qGreen(d)) / 4.0 - qGreen(p)) +
+                     std::abs((qBlue(a) + qBlue(b) + qBlue(c) + qBlue(d)) / 4.0 - qBlue(p));
+        }
+    }
+    return total / (3.0 * image.width() * image.height());
+}
+
+// Share of pixels differing by more than 24 in some channel.
+double ShareDiffering(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            differing += std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 ||
+                                 std::abs(qBlue(p) - qBlue(q)) > 24
+                             ? 1
+                             : 0;
+        }
+    }
+    return static_cast<double>(differing) / (a.width() * a.height());
+}
+
 bool Opaque(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -117,7 +208,7 @@ TEST(Skins, EveryImageExistsInBothLanguagesAtItsSizeAndOpaque) {
         }
     }
     for (const auto& bitmap : Bitmaps) {
-        const QImage image(QString("%1/%2.png").arg(ZENTRIK_RES_DIR, bitmap.path));
+        const QImage image = Bitmap(bitmap.path);
         ASSERT_FALSE(image.isNull()) << bitmap.path;
         EXPECT_EQ(image.size(), QSize(bitmap.width, bitmap.height)) << bitmap.path;
         EXPECT_TRUE(Opaque(image)) << bitmap.path;
@@ -148,20 +239,7 @@ TEST(Skins, LitKeyboardDiffersExactlyInsideTheKeys) {
     const QImage plain = Skin("english", "kb_BK.png").convertToFormat(QImage::Format_RGB32);
     const QImage lit = Skin("english", "kb_hl.png").convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(plain.size(), QSize(640, 200));
-    std::vector<QRect> keys;
-    for (int i = 0; i < zentrik::KeyCount; ++i) {
-        const auto& key = zentrik::KeyLayout[static_cast<std::size_t>(i)];
-        if (!key.onPicture) {
-            continue;
-        }
-        const auto& r = key.keyRect;
-        if (i == zentrik::EnterKeyIndex) {
-            keys.push_back(QRect(r.left, r.top, 41, 26));
-            keys.push_back(QRect(r.left + 7, r.top + 26, 34, 28));
-        } else {
-            keys.push_back(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
-        }
-    }
+    const std::vector<QRect> keys = KeyParts();
     ASSERT_EQ(keys.size(), 106u);  // 105 keys, the Enter in two parts
     int inside = 0;
     for (int y = 0; y < 200; ++y) {
@@ -176,17 +254,187 @@ TEST(Skins, LitKeyboardDiffersExactlyInsideTheKeys) {
     EXPECT_GT(inside, 50000);
 }
 
-TEST(Skins, ContactSheetShowsEverything) {
-    zentrik::testing::TempFolder folder;
-    const auto sheet = (folder / "sheet.png").string();
-    const std::string command =
-        std::string("QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 ") + ZENTRIK_SKINGEN +
-        " --contact-sheet " + sheet;
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const QImage image(QString::fromStdString(sheet));
+// The legends are light on the plain caps (nothing else on the picture is nearly as light) and
+// clearly darker than the face on the lit ones, and lie inside the keys.
+TEST(Skins, EveryKeyCarriesALegendInsideItsCap) {
+    const QImage plain = Skin("english", "kb_BK.png");
+    const QImage lit = Skin("english", "kb_hl.png");
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(lit.isNull());
+    const auto light = [](int grey) { return grey > 110; };
+    const auto dark = [](int grey) { return grey < 90; };
+
+    // Short and long labels, a two-word one, the extra key beside the left Shift, the Enter, a
+    // tall key and the space bar.
+    for (const int key : {0, 15, 16, 42, 54, 61, 62, 94, 98}) {
+        const auto& r = zentrik::KeyLayout[static_cast<std::size_t>(key)].keyRect;
+        const QRect face = Inclusive(r).adjusted(1, 1, -1, -1);
+        EXPECT_GE(CountGrey(plain, face, light), 6) << "key " << key;
+        EXPECT_GE(CountGrey(lit, face, dark), 6) << "key " << key;
+    }
+
+    const std::vector<QRect> keys = KeyParts();
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (light(qGray(plain.pixel(x, y)))) {
+                ASSERT_TRUE(std::any_of(keys.begin(), keys.end(),
+                                        [&](const QRect& k) { return k.contains(x, y); }))
+                    << "legend ink outside the caps at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// The legend follows the key's label: caps of one size look alike exactly when their labels do.
+TEST(Skins, KeyCapsOfOneSizeDifferExactlyByTheirLabels) {
+    struct Pair {
+        int first, second;
+        bool alike;
+    };
+    const QImage plain = Skin("english", "kb_BK.png");
+    const QImage lit = Skin("english", "kb_hl.png");
+    for (const auto& [first, second, alike] : {
+             Pair{97, 99, true},   // "Alt" and "Alt"
+             Pair{27, 58, true},   // "7" and the keypad's "7"
+             Pair{31, 40, true},   // "-" and the keypad's "-"
+             Pair{42, 43, false},  // "Q" and "W"
+             Pair{0, 1, false},    // "Esc" and "F1"
+             Pair{73, 72, false},  // "'" and ";"
+         }) {
+        const QRect a = Inclusive(zentrik::KeyLayout[static_cast<std::size_t>(first)].keyRect);
+        const QRect b = Inclusive(zentrik::KeyLayout[static_cast<std::size_t>(second)].keyRect);
+        ASSERT_EQ(a.size(), b.size()) << first << " and " << second;
+        for (const QImage* picture : {&plain, &lit}) {
+            EXPECT_EQ(picture->copy(a) == picture->copy(b), alike) << first << " and " << second;
+        }
+    }
+}
+
+// A folding section's header points right while folded and down while open; the lighting
+// section's header is one picture for both states and so points nowhere.
+TEST(Skins, SectionHeaderArrowsShowWhetherTheSectionIsOpen) {
+    enum class Points { Nowhere, Right, Down };
+    struct Case {
+        const char* path;
+        Points points;
+    };
+    for (const auto& [path, points] : {
+             Case{"gamemode_Close.png", Points::Right},
+             Case{"gamemode_open.png", Points::Down},
+             Case{"responsetime_close.png", Points::Right},
+             Case{"responsetime_open.png", Points::Down},
+             Case{"reportrate_Close.png", Points::Right},
+             Case{"reportrate_Open.png", Points::Down},
+             Case{"itemBK.png", Points::Nowhere},
+         }) {
+        for (const int scale : {1, 2}) {
+            const QImage image = Skin("english", scale == 1 ? path : Twin(path));
+            ASSERT_FALSE(image.isNull()) << path;
+            // The header's right end, where the text drawn over it never reaches.
+            const QRect end(image.width() - 30 * scale, 0, 30 * scale, 20 * scale);
+            const QRect arrow = BrightBox(image, end, 100);
+            switch (points) {
+                case Points::Nowhere:
+                    EXPECT_TRUE(arrow.isNull()) << path;
+                    break;
+                case Points::Right:
+                    EXPECT_GE(arrow.width(), 6 * scale) << path;
+                    EXPECT_GT(arrow.height(), arrow.width() * 5 / 4) << path;
+                    break;
+                case Points::Down:
+                    EXPECT_GE(arrow.height(), 6 * scale) << path;
+                    EXPECT_GT(arrow.width(), arrow.height() * 5 / 4) << path;
+                    break;
+            }
+        }
+    }
+}
+
+// Under the report-rate slider (section x 9..228, y 23..39) each of the four rates is written
+// below the place where the thumb (15 wide) stops for it: thumb x 2, 68, 136 and 205 on the
+// track, so centres 18.5, 84.5, 152.5 and 221.5 in the section. Between them lies nothing.
+TEST(Skins, ReportRatePictureLabelsTheFourSteps) {
+    const QImage image = Skin("english", "reportrate_Open.png");
     ASSERT_FALSE(image.isNull());
-    EXPECT_GE(image.width(), 1200);
-    EXPECT_GE(image.height(), 800);
+    const auto ink = [](int grey) { return grey > 100; };
+    const double centres[] = {18.5, 84.5, 152.5, 221.5};
+    for (const double centre : centres) {
+        const int x = static_cast<int>(centre);
+        EXPECT_GE(CountGrey(image, QRect(x - 10, 41, 21, image.height() - 42), ink), 15)
+            << "no label under step at " << centre;
+    }
+    for (int i = 0; i + 1 < 4; ++i) {
+        const int between = static_cast<int>((centres[i] + centres[i + 1]) / 2);
+        EXPECT_EQ(CountGrey(image, QRect(between - 2, 41, 5, image.height() - 42), ink), 0)
+            << "labels run together at " << between;
+    }
+}
+
+// Every picture has a twin at twice its width and height, drawn afresh at that resolution: halved
+// it shows the picture, but it is not the picture enlarged.
+TEST(Skins, EveryPictureHasADoubleResolutionTwin) {
+    struct Pictures {
+        QImage image, twin;
+        std::string name;
+    };
+    std::vector<Pictures> all;
+    for (const char* language : {"english", "chinese"}) {
+        for (const auto& file : SkinFiles) {
+            all.push_back({Skin(language, file.path), Skin(language, Twin(file.path)),
+                           std::string(language) + "/" + file.path});
+        }
+    }
+    for (const auto& bitmap : Bitmaps) {
+        all.push_back({Bitmap(bitmap.path), Bitmap(std::string(bitmap.path) + "@2x"),
+                       std::string("bitmap ") + bitmap.path});
+    }
+    for (const auto& [image, twin, name] : all) {
+        ASSERT_FALSE(image.isNull()) << name;
+        ASSERT_FALSE(twin.isNull()) << name << " has no 2x twin";
+        EXPECT_EQ(twin.size(), image.size() * 2) << name;
+        EXPECT_TRUE(Opaque(twin)) << name;
+        if (twin.size() == image.size() * 2) {
+            EXPECT_LT(HalvedDifference(image, twin), 8.0) << name;
+        }
+    }
+
+    // Pictures with words and curves: an enlarged 1x picture differs from the twin in its edges.
+    for (const char* path : {"kb_BK.png", "kb_hl.png", "logo.png", "reportrate_Open.png"}) {
+        const QImage image = Skin("english", path).convertToFormat(QImage::Format_RGB32);
+        const QImage twin = Skin("english", Twin(path)).convertToFormat(QImage::Format_RGB32);
+        for (const auto mode : {Qt::FastTransformation, Qt::SmoothTransformation}) {
+            const QImage enlarged = image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, mode);
+            EXPECT_GT(ShareDiffering(enlarged, twin), 0.004) << path;
+        }
+    }
+}
+
+// The window program finds bitmap N as ":/bitmaps/N" and its twin as ":/bitmaps/N@2x".
+TEST(Skins, ResourceFileListsEveryBitmapAndItsTwin) {
+    QFile qrc(QString("%1/bitmaps.qrc").arg(ZENTRIK_RES_DIR));
+    ASSERT_TRUE(qrc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(qrc.readAll());
+    for (const auto& bitmap : Bitmaps) {
+        for (const QString& name : {QString(bitmap.path), QString(bitmap.path) + "@2x"}) {
+            EXPECT_TRUE(text.contains(QString("<file alias=\"%1\">%1.png</file>").arg(name)))
+                << name.toStdString();
+        }
+    }
+}
+
+TEST(Skins, ContactSheetShowsEverything) {
+    for (const int scale : {1, 2}) {
+        zentrik::testing::TempFolder folder;
+        const auto sheet = (folder / "sheet.png").string();
+        const std::string command =
+            std::string("QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 ") +
+            ZENTRIK_SKINGEN + " --contact-sheet " + sheet + " --scale " + std::to_string(scale);
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const QImage image(QString::fromStdString(sheet));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GE(image.width(), 1200 * scale);
+        EXPECT_GE(image.height(), 800 * scale);
+    }
 }
 
 }  // namespace

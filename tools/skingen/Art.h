@@ -1,8 +1,10 @@
 #pragma once
 // The theme and the drawing vocabulary shared by every generated image: near-black surfaces with
-// soft gradients, one cyan accent, 1-pixel edges, rounded controls. No image carries words.
+// soft gradients, one cyan accent, 1-pixel edges, rounded controls. Words appear only where the
+// windows draw none of their own: the key legends, the wordmark and the report-rate steps.
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
@@ -30,6 +32,8 @@ inline const QColor AccentDark{0x00, 0x6E, 0x80};
 inline const QColor Danger{0xE5, 0x3E, 0x4C};
 inline const QColor KeyCap{0x23, 0x27, 0x2E};
 inline const QColor KeyEdge{0x39, 0x40, 0x4A};
+inline const QColor Legend{0xD4, 0xDC, 0xE6};
+inline const QColor LegendLit{0x00, 0x1C, 0x24};
 }  // namespace palette
 
 // One image of the skin: its path under the skin folder, its size and how it is drawn.
@@ -45,8 +49,15 @@ std::vector<SkinImage> SkinImages();
 // The numbered bitmaps the window program compiles in: "131" ... "155".
 std::vector<SkinImage> BitmapResources();
 
-// An opaque image of the given size, drawn by `draw` on a backdrop.
-QImage Render(const SkinImage& image);
+// An opaque image of the given size times `scale`, drawn by `draw` through a painter scaled by
+// `scale`, so a 2x image is drawn afresh at double resolution rather than enlarged.
+QImage Render(const SkinImage& image, int scale = 1);
+
+// The file name of an image's twin at `scale`: "Config/New.png" at 2 is "Config/New@2x.png".
+QString ScaledName(const QString& path, int scale);
+
+// The sans-serif face of every word in the skin, at a pixel size in image units.
+QFont SkinFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 
 // Drawing vocabulary.
 void FillVertical(QPainter& painter, const QRectF& rect, const QColor& top, const QColor& bottom);
@@ -59,13 +70,17 @@ void Tick(QPainter& painter, const QRectF& box, const QColor& colour, qreal widt
 void Cross(QPainter& painter, const QRectF& box, const QColor& colour, qreal width);
 void Plus(QPainter& painter, const QRectF& box, const QColor& colour, qreal width);
 void Minus(QPainter& painter, const QRectF& box, const QColor& colour, qreal width);
-void SectionHeader(QPainter& painter, QSize size, bool open);
+// What a section header's arrow says: nothing (a section that never folds), folded (pointing
+// right) or unfolded (pointing down).
+enum class Fold { None, Closed, Open };
+void SectionHeader(QPainter& painter, QSize size, Fold fold);
 void SectionBody(QPainter& painter, QSize size);
 
-// The keyboard picture: every key cap at its rectangle; `lit` draws every cap in the accent.
+// The keyboard picture: every key cap at its rectangle with its legend from the key layout;
+// `lit` draws every cap in the accent.
 void KeyboardPicture(QPainter& painter, QSize size, bool lit);
 
-// One PNG showing every image with its name under it.
-QImage ContactSheet();
+// One PNG showing every image with its name under it, each drawn at `scale`.
+QImage ContactSheet(int scale = 1);
 
 }  // namespace skingen

@@ -9,16 +9,18 @@
 
 namespace skingen {
 
-QImage ContactSheet() {
+QImage ContactSheet(int scale) {
     std::vector<SkinImage> all = SkinImages();
     for (auto bitmap : BitmapResources()) {
         bitmap.path = "bitmap " + bitmap.path;
         all.push_back(bitmap);
     }
-    constexpr int SheetWidth = 1600;
-    constexpr int Margin = 16;
-    constexpr int LabelHeight = 18;
-    constexpr int MaxCell = 330;
+    // Laid out at 1x, then every measure times `scale`.
+    const int SheetWidth = 1600 * scale;
+    const int Margin = 16 * scale;
+    const int LabelHeight = 18 * scale;
+    const int MaxCell = 330 * scale;
+    const int Small = 40 * scale;
 
     // Lay the images out in rows, left to right, each scaled down to fit a cell when large.
     struct Placed {
@@ -27,22 +29,24 @@ QImage ContactSheet() {
         QPoint at;
     };
     QFont font("Liberation Sans");
-    font.setPixelSize(11);
+    font.setPixelSize(11 * scale);
     const QFontMetrics metrics(font);
     std::vector<Placed> placed;
     int x = Margin;
     int y = Margin;
     int rowHeight = 0;
     for (const auto& entry : all) {
-        QImage image = Render(entry);
-        const QString label =
-            QString("%1  %2x%3").arg(entry.path).arg(image.width()).arg(image.height());
+        QImage image = Render(entry, scale);
+        const QString label = QString("%1  %2x%3")
+                                  .arg(ScaledName(entry.path, scale))
+                                  .arg(image.width())
+                                  .arg(image.height());
         if (image.width() > MaxCell * 2 || image.height() > MaxCell) {
             image =
                 image.scaled(MaxCell * 2, MaxCell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         }
         // Small images are shown at twice their size, so that their edges can be judged.
-        if (image.width() <= 40 && image.height() <= 40) {
+        if (image.width() <= Small && image.height() <= Small) {
             image = image.scaled(image.size() * 2);
         }
         const int cellWidth = std::max(image.width(), metrics.horizontalAdvance(label));
@@ -66,7 +70,8 @@ QImage ContactSheet() {
         painter.setPen(QPen(QColor(0x60, 0x66, 0x70), 1));
         painter.drawRect(QRect(item.at - QPoint(1, 1), item.image.size() + QSize(1, 1)));
         painter.setPen(QColor(0xE0, 0xE4, 0xEA));
-        painter.drawText(QPoint(item.at.x(), item.at.y() + item.image.height() + 13), item.label);
+        painter.drawText(QPoint(item.at.x(), item.at.y() + item.image.height() + 13 * scale),
+                         item.label);
     }
     painter.end();
     return sheet;

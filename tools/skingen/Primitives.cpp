@@ -7,14 +7,35 @@
 
 namespace skingen {
 
-QImage Render(const SkinImage& image) {
-    QImage canvas(image.size, QImage::Format_RGB32);
+QImage Render(const SkinImage& image, int scale) {
+    QImage canvas(image.size * scale, QImage::Format_RGB32);
     canvas.fill(palette::Backdrop);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.scale(scale, scale);
     image.draw(painter, image.size);
     painter.end();
     return canvas;
+}
+
+QString ScaledName(const QString& path, int scale) {
+    if (scale == 1 || !path.endsWith(".png")) {
+        return path;
+    }
+    return path.chopped(4) + QString("@%1x.png").arg(scale);
+}
+
+QFont SkinFont(qreal pixelSize, QFont::Weight weight) {
+    QFont font("Liberation Sans");
+    font.setStyleHint(QFont::SansSerif);
+    // Under the offscreen platform images are 96 dots per inch, where a point is 4/3 pixel;
+    // unlike setPixelSize, a point size keeps fractions of a pixel.
+    font.setPointSizeF(pixelSize * 0.75);
+    font.setWeight(weight);
+    // Scaled painters must give the same shapes as unscaled ones, only finer.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
 }
 
 void FillVertical(QPainter& painter, const QRectF& rect, const QColor& top, const QColor& bottom) {
@@ -109,22 +130,27 @@ void Minus(QPainter& painter, const QRectF& box, const QColor& colour, qreal wid
     painter.drawLine(QPointF(box.left(), c.y()), QPointF(box.right(), c.y()));
 }
 
-void SectionHeader(QPainter& painter, QSize size, bool open) {
+void SectionHeader(QPainter& painter, QSize size, Fold fold) {
     const QRectF all(0, 0, size.width(), size.height());
     FillVertical(painter, all, palette::Raised, palette::Panel);
     painter.fillRect(QRectF(0, size.height() - 1, size.width(), 1), palette::Edge);
     painter.fillRect(QRectF(0, 0, size.width(), 1), palette::EdgeLight);
-    // The accent stripe at the left marks an open section.
-    painter.fillRect(QRectF(0, 0, 3, size.height()), open ? palette::Accent : palette::Edge);
-    Arrow(painter, QRectF(size.width() - 18, 0, 14, size.height()), open ? 1 : 3,
-          open ? palette::Accent : palette::GlyphDim);
+    // The accent stripe at the left marks a section whose contents show.
+    painter.fillRect(QRectF(0, 0, 3, size.height()),
+                     fold == Fold::Closed ? palette::Edge : palette::Accent);
+    if (fold == Fold::None) {
+        return;
+    }
+    const QRectF box(size.width() - 20, 0, 16, size.height());
+    Arrow(painter, box, fold == Fold::Open ? 1 : 3,
+          fold == Fold::Open ? palette::Accent : palette::Glyph);
 }
 
+// Flat, so that a body drawn over part of another (the speed controls over the lighting section)
+// joins it without a seam.
 void SectionBody(QPainter& painter, QSize size) {
-    const QRectF all(0, 0, size.width(), size.height());
-    FillVertical(painter, all, palette::Panel, palette::Backdrop);
+    painter.fillRect(QRectF(0, 0, size.width(), size.height()), palette::Panel);
     painter.fillRect(QRectF(0, 0, 3, size.height()), palette::AccentDark);
-    painter.fillRect(QRectF(0, size.height() - 1, size.width(), 1), palette::Edge);
 }
 
 }  // namespace skingen

@@ -1,10 +1,14 @@
 // Every image of a skin folder: the main window's, the profile manager's (Config/), the key
 // assignment window's (Custom/) and the macro manager's (MacroManagement/).
 #include <QConicalGradient>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPen>
 
+#include <algorithm>
+
 #include "Art.h"
+#include "controls/BitmapSlider.h"
 
 namespace skingen {
 
@@ -115,19 +119,53 @@ Draw DirectionArrow(int direction, bool enabled) {
     };
 }
 
-Draw Header(bool open) {
-    return [open](QPainter& p, QSize s) { SectionHeader(p, s, open); };
+Draw Header(Fold fold) {
+    return [fold](QPainter& p, QSize s) { SectionHeader(p, s, fold); };
 }
 
-// An open side-panel section: its header strip on top of its body.
-Draw OpenSection(int headerHeight) {
-    return [headerHeight](QPainter& p, QSize s) {
-        SectionBody(p, s);
-        p.save();
-        p.setClipRect(QRectF(0, 0, s.width(), headerHeight));
-        SectionHeader(p, QSize(s.width(), headerHeight), true);
-        p.restore();
-    };
+// A side-panel section with its contents showing: a header strip on top of its body, closed by
+// an edge line.
+void OpenSection(QPainter& p, QSize s, Fold fold) {
+    constexpr int HeaderHeight = 20;
+    SectionBody(p, s);
+    p.fillRect(QRectF(0, s.height() - 1, s.width(), 1), palette::Edge);
+    p.save();
+    p.setClipRect(QRectF(0, 0, s.width(), HeaderHeight));
+    SectionHeader(p, QSize(s.width(), HeaderHeight), fold);
+    p.restore();
+}
+
+Draw OpenSection(Fold fold) {
+    return [fold](QPainter& p, QSize s) { OpenSection(p, s, fold); };
+}
+
+// The report-rate section: under its slider (placed 9, 23 in the section, 220 x 17) a tick and
+// the rate of each of the four steps, centred where the thumb stops at that step.
+void ReportRateSection(QPainter& p, QSize s) {
+    OpenSection(p, s, Fold::Open);
+    constexpr int SliderLeft = 9;
+    constexpr int SliderBottom = 23 + zentrik::SliderTrackHeight;
+    const char* const rates[] = {"125 Hz", "250 Hz", "500 Hz", "1000 Hz"};
+    const QFont font = SkinFont(9.5);
+    const QFontMetricsF metrics(font);
+    p.setFont(font);
+    for (int step = 0; step < 4; ++step) {
+        zentrik::BitSlider slider;
+        slider.SetRange(0, 3);
+        slider.SetPosition(step);
+        slider.UpdateThumb();
+        // The window keeps this thumb inside the track and moves it 2 pixels right at step 0.
+        const int thumbX =
+            std::clamp(slider.thumbX, 0, zentrik::SliderTrackWidth - zentrik::SliderThumbWidth) +
+            (step == 0 ? 2 : 0);
+        const qreal centre = SliderLeft + thumbX + zentrik::SliderThumbWidth / 2.0;
+        p.fillRect(QRectF(centre - 0.5, SliderBottom + 1, 1, 3), palette::AccentDark);
+        const QString rate = rates[step];
+        const qreal width = metrics.horizontalAdvance(rate);
+        const qreal left = std::clamp(centre - width / 2, 4.0, s.width() - 2 - width);
+        p.setPen(palette::Glyph);
+        p.drawText(QPointF(left, SliderBottom + 6 + metrics.capHeight()), rate);
+    }
 }
 
 Draw Slot(const QColor& fill) {
@@ -155,15 +193,39 @@ void MainBackground(QPainter& p, QSize s) {
     p.drawLine(QPointF(317, 430.5), QPointF(937, 430.5));
 }
 
+// The program's wordmark: a key cap bearing the initial, then the name over an accent rule.
 void Logo(QPainter& p, QSize s) {
     Surface(p, s, palette::Panel, palette::Backdrop);
-    // A stylised key cap with an accent underline and three speed stripes.
-    RoundedBox(p, QRectF(18, 14, 40, 38), 6, palette::KeyCap, palette::Accent);
-    RoundedBox(p, QRectF(24, 18, 28, 24), 4, palette::Raised, palette::KeyEdge);
-    for (int i = 0; i < 3; ++i) {
-        AccentBar(p, QRectF(70 + i * 14, 22 + i * 8, 150 - i * 28, 4));
-    }
     p.fillRect(QRectF(0, s.height() - 1, s.width(), 1), palette::Edge);
+
+    const QRectF cap(14, 13.5, 40, 40);
+    RoundedBox(p, cap, 7, palette::KeyCap, palette::Accent);
+    RoundedBox(p, cap.adjusted(5, 4, -5, -7), 4, palette::Raised, palette::KeyEdge);
+    const QFont initialFont = SkinFont(24, QFont::Bold);
+    const QFontMetricsF initialMetrics(initialFont);
+    QPainterPath initial;
+    initial.addText(0, 0, initialFont, "Z");
+    const QRectF face = cap.adjusted(5, 4, -5, -7);
+    initial.translate(face.center().x() - initialMetrics.horizontalAdvance("Z") / 2,
+                      face.center().y() + initialMetrics.capHeight() / 2);
+    p.fillPath(initial, palette::Accent);
+
+    const QFont font = SkinFont(34, QFont::Bold);
+    const QFontMetricsF metrics(font);
+    const qreal left = 68;
+    const qreal baseline = 45;
+    QPainterPath name;
+    name.addText(left, baseline, font, "Zentrik");
+    QLinearGradient shine(0, baseline - metrics.capHeight(), 0, baseline);
+    shine.setColorAt(0, QColor(0xF4, 0xF8, 0xFC));
+    shine.setColorAt(1, palette::Glyph);
+    p.fillPath(name, shine);
+
+    const qreal width = metrics.horizontalAdvance("Zentrik");
+    QLinearGradient rule(left, 0, left + width, 0);
+    rule.setColorAt(0, palette::Accent);
+    rule.setColorAt(1, palette::AccentDark);
+    p.fillRect(QRectF(left + 1, baseline + 7, width - 2, 2.5), rule);
 }
 
 void Swatch(QPainter& p, QSize s) {
@@ -221,10 +283,12 @@ std::vector<SkinImage> SkinImages() {
         {"button-cancel-normal.png", {57, 30}, Button(false, false)},
         {"button-save-normal.png", {57, 30}, Button(true, false)},
         {"Config.png", {72, 30}, Button(false, false)},
-        {"itemBK.png", headerSize, Header(false)},
-        {"LEDEffect_open.png", {242, 205}, OpenSection(20)},
+        // The lighting section's header is the same picture folded or not, so it shows no arrow;
+        // its body's strip and the speed and macro backgrounds head nothing that folds.
+        {"itemBK.png", headerSize, Header(Fold::None)},
+        {"LEDEffect_open.png", {242, 205}, OpenSection(Fold::None)},
         {"Light_Item.png", {220, 16}, Slot(palette::RaisedHover)},
-        {"freq.png", {242, 88}, OpenSection(20)},
+        {"freq.png", {242, 88}, SectionBody},
         {"8.png", {20, 20}, Swatch},
         {"Direction-T-Enable.png", {35, 15}, DirectionArrow(0, true)},
         {"Direction-B-Enable.png", {35, 15}, DirectionArrow(1, true)},
@@ -236,14 +300,20 @@ std::vector<SkinImage> SkinImages() {
         {"Direction-R-Disable.png", {35, 15}, DirectionArrow(3, false)},
         {"Enable.png", {14, 14}, Radio(true)},
         {"Disable.png", {14, 14}, Radio(false)},
-        {"MacroManagementBK.png", {242, 55}, OpenSection(20)},
+        {"MacroManagementBK.png",
+         {242, 55},
+         [](QPainter& p, QSize s) {
+             SectionBody(p, s);
+             p.fillRect(QRectF(0, s.height() - 1, s.width(), 1), palette::Edge);
+         }},
         {"MacroButton3.png", {240, 18}, Button(false, false)},
-        {"gamemode_Close.png", headerSize, Header(false)},
-        {"gamemode_open.png", {242, 55}, OpenSection(20)},
-        {"responsetime_close.png", headerSize, Header(false)},
-        {"responsetime_open.png", {242, 55}, OpenSection(20)},
-        {"reportrate_Close.png", headerSize, Header(false)},
-        {"reportrate_Open.png", {242, 45}, OpenSection(20)},
+        // Folding sections: the header alone, or the header over the contents.
+        {"gamemode_Close.png", headerSize, Header(Fold::Closed)},
+        {"gamemode_open.png", {242, 55}, OpenSection(Fold::Open)},
+        {"responsetime_close.png", headerSize, Header(Fold::Closed)},
+        {"responsetime_open.png", {242, 55}, OpenSection(Fold::Open)},
+        {"reportrate_Close.png", headerSize, Header(Fold::Closed)},
+        {"reportrate_Open.png", {242, 60}, ReportRateSection},
         {"HelpWindow.png", {166, 78}, WindowBackground(4)},
         {"Thumb.png", {15, 14}, Thumb},
         // Profile manager.

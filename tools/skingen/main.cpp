@@ -1,32 +1,78 @@
-// skingen: writes every skin image of the program and its numbered bitmaps.
+// skingen: writes every skin image of the program and its numbered bitmaps, each at 1x and at 2x
+// (the 2x twin is named with "@2x" before ".png" and drawn at double resolution).
 //   skingen OUTPUT [--resources FOLDER]   OUTPUT/png/<language>/... and FOLDER/<number>.png
-//   skingen --contact-sheet FILE          one PNG showing every image with its name
+//   skingen --contact-sheet FILE [--scale N]   one PNG showing every image with its name
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "Art.h"
 
 namespace {
 
-bool Save(const QImage& image, const QString& file) {
+constexpr int Scales[] = {1, 2};
+
+QByteArray Encode(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// One image at one scale and the files it goes to.
+struct Job {
+    skingen::SkinImage image;
+    int scale;
+    QStringList files;
+    QByteArray png;
+};
+
+// Drawing and above all PNG compression take the time, and every image is independent: spread
+// them over the processors.
+void EncodeAll(std::vector<Job>& jobs) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            jobs[i].png = Encode(skingen::Render(jobs[i].image, jobs[i].scale));
+        }
+    };
+    const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < count; ++i) {
+        workers.emplace_back(work);
+    }
+    work();
+    for (auto& worker : workers) {
+        worker.join();
+    }
+}
+
+bool Write(const QByteArray& bytes, const QString& file) {
     QDir().mkpath(QFileInfo(file).absolutePath());
-    if (!image.save(file, "PNG")) {
+    QFile out(file);
+    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(file));
         return false;
     }
     return true;
 }
 
-bool WriteSkins(const QString& output) {
-    for (const auto& image : skingen::SkinImages()) {
-        const QImage rendered = skingen::Render(image);
-        for (const char* language : {"english", "chinese"}) {
-            if (!Save(rendered, QString("%1/png/%2/%3").arg(output, language, image.path))) {
+bool WriteAll(std::vector<Job>& jobs) {
+    EncodeAll(jobs);
+    for (const auto& job : jobs) {
+        for (const auto& file : job.files) {
+            if (!Write(job.png, file)) {
                 return false;
             }
         }
@@ -34,15 +80,38 @@ bool WriteSkins(const QString& output) {
     return true;
 }
 
+bool WriteSkins(const QString& output) {
+    std::vector<Job> jobs;
+    for (const auto& image : skingen::SkinImages()) {
+        for (const int scale : Scales) {
+            // Both languages share the artwork: encoded once, written twice.
+            const QString name = skingen::ScaledName(image.path, scale);
+            jobs.push_back({image,
+                            scale,
+                            {QString("%1/png/english/%2").arg(output, name),
+                             QString("%1/png/chinese/%2").arg(output, name)},
+                            {}});
+        }
+    }
+    return WriteAll(jobs);
+}
+
+// The bitmaps and their resource file, where bitmap N is ":/bitmaps/N" and its 2x twin
+// ":/bitmaps/N@2x".
 bool WriteResources(const QString& folder) {
+    std::vector<Job> jobs;
     QString qrc = "<RCC>\n  <qresource prefix=\"/bitmaps\">\n";
     for (const auto& bitmap : skingen::BitmapResources()) {
-        if (!Save(skingen::Render(bitmap), QString("%1/%2.png").arg(folder, bitmap.path))) {
-            return false;
+        for (const int scale : Scales) {
+            const QString file = skingen::ScaledName(bitmap.path + ".png", scale);
+            jobs.push_back({bitmap, scale, {folder + "/" + file}, {}});
+            qrc += QString("    <file alias=\"%1\">%2</file>\n").arg(file.chopped(4), file);
         }
-        qrc += QString("    <file alias=\"%1\">%1.png</file>\n").arg(bitmap.path);
     }
     qrc += "  </qresource>\n</RCC>\n";
+    if (!WriteAll(jobs)) {
+        return false;
+    }
     QFile file(folder + "/bitmaps.qrc");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(file.fileName()));
@@ -61,8 +130,13 @@ int main(int argc, char** argv) {
     }
     QGuiApplication application(argc, argv);
     const QStringList args = application.arguments().mid(1);
-    if (args.size() == 2 && args[0] == "--contact-sheet") {
-        return Save(skingen::ContactSheet(), args[1]) ? 0 : 1;
+    if (args.size() >= 2 && args[0] == "--contact-sheet") {
+        const int scale = args.size() == 4 && args[2] == "--scale" ? args[3].toInt() : 1;
+        if ((args.size() != 2 && args.size() != 4) || scale < 1 || scale > 4) {
+            std::fprintf(stderr, "skingen: --scale takes 1 to 4\n");
+            return 2;
+        }
+        return Write(Encode(skingen::ContactSheet(scale)), args[1]) ? 0 : 1;
     }
     if (args.size() == 1 || (args.size() == 3 && args[1] == "--resources")) {
         if (!WriteSkins(args[0])) {
@@ -71,6 +145,7 @@ int main(int argc, char** argv) {
         return args.size() == 3 && !WriteResources(args[2]) ? 1 : 0;
     }
     std::fprintf(stderr,
-                 "usage: skingen OUTPUT [--resources FOLDER] | skingen --contact-sheet FILE\n");
+                 "usage: skingen OUTPUT [--resources FOLDER] | skingen --contact-sheet FILE "
+                 "[--scale N]\n");
     return 2;
 }
