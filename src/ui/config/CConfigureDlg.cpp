@@ -40,9 +40,8 @@ CConfigureDlg::CConfigureDlg(AppState& state, ProfileStore& profiles,
                                        : std::optional<std::size_t>(static_cast<std::size_t>(row)));
     });
 
-    const QImage background =
-        skins_.Get(SkinPath(skinFolder_, ProfileManagerModel::BackgroundImage));
-    setFixedSize(background.isNull() ? QSize(264, 630) : background.size());
+    const QSize size = PictureSize(SkinPath(skinFolder_, ProfileManagerModel::BackgroundImage));
+    setFixedSize(size.isValid() ? size : QSize(264, 630));
 }
 
 ProfileManagerClose CConfigureDlg::Run(const ScreenRect& mainWindow) {
@@ -52,9 +51,10 @@ ProfileManagerClose CConfigureDlg::Run(const ScreenRect& mainWindow) {
     return result == QDialog::Accepted ? ProfileManagerClose::Ok : ProfileManagerClose::Cancel;
 }
 
-QImage CConfigureDlg::Render() {
-    return RenderSkinned(skins_, skinFolder_, ProfileManagerModel::BackgroundImage,
-                         [this](Canvas& canvas) { model_.Paint(canvas); });
+QImage CConfigureDlg::Render(qreal pixelRatio) {
+    return RenderSkinned(
+        skins_, skinFolder_, ProfileManagerModel::BackgroundImage,
+        [this](Canvas& canvas) { model_.Paint(canvas); }, pixelRatio);
 }
 
 void CConfigureDlg::paintEvent(QPaintEvent*) {

@@ -26,7 +26,9 @@ class CConfigureDlg final : public QDialog, public ProfileManagerHost {
 
     ProfileManagerModel& Model() { return model_; }
     CTransparentListBox& List() { return *list_; }
-    QImage Render();
+    // The window as the next paint draws it, at the window's pixel ratio or at `pixelRatio`.
+    QImage Render() { return Render(devicePixelRatioF()); }
+    QImage Render(qreal pixelRatio);
 
     // ProfileManagerHost.
     void SetProfileRows(const std::vector<std::u16string>& names,

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "ui/controls/CellFont.h"
+
 namespace zentrik::ui {
 
 namespace {
@@ -20,15 +22,11 @@ constexpr int IconInset = 20;
 
 constexpr int TextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs;
 
-QFont BoldFont(int height, const QString& face) {
-    // Arial, or its metric twin Liberation Sans where Arial is not installed.
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont font(face);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(height > 0 ? height : 1);
-    font.setWeight(QFont::Bold);
-    font.setItalic(false);
-    return font;
+// `area` of `source` onto the same place of a picture of the same window-pixel size.
+void CopyArea(QPainter& painter, const QImage& source, const QRectF& area, QPointF to) {
+    const qreal scale = source.devicePixelRatio();
+    painter.drawImage(QRectF(to, area.size()), source,
+                      QRectF(area.topLeft() * scale, area.size() * scale));
 }
 
 }  // namespace
@@ -41,7 +39,7 @@ void CTransparentListBox::SetAppearance(int fontHeight, const QString& face, QCo
     shadowOn_ = shadowOn;
     shadowOffset_ = shadowOffset;
     shadowColour_ = shadowColour;
-    font_ = BoldFont(fontHeight, face);
+    font_ = CellFont(face, fontHeight, QFont::Bold);
     if (!items_.empty()) {
         MeasureItemHeight(items_.front().text);
     }
@@ -68,7 +66,9 @@ void CTransparentListBox::InvalidateBackground() {
 
 void CTransparentListBox::CaptureBackground() {
     const QSize size = viewport()->size();
-    background_ = QImage(size, QImage::Format_RGB32);
+    const qreal ratio = viewport()->devicePixelRatioF();
+    background_ = QImage(size * ratio, QImage::Format_RGB32);
+    background_.setDevicePixelRatio(ratio);
     background_.fill(Qt::black);
     QWidget* parent = parentWidget();
     if (mode_ == ListMode::OverParent && parent != nullptr) {
@@ -78,14 +78,15 @@ void CTransparentListBox::CaptureBackground() {
     } else {
         QPainter painter(&background_);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), skins_.Bitmap(ListBackgroundBitmap),
-                          QRect(ListBackgroundOrigin, size));
+        CopyArea(painter, skins_.Bitmap(ListBackgroundBitmap, ratio),
+                 QRectF(ListBackgroundOrigin, size), QPointF(0, 0));
     }
     backgroundReady_ = true;
 }
 
 QImage CTransparentListBox::Render() {
-    if (!backgroundReady_ || background_.size() != viewport()->size()) {
+    if (!backgroundReady_ || background_.deviceIndependentSize() != QSizeF(viewport()->size()) ||
+        background_.devicePixelRatio() != viewport()->devicePixelRatioF()) {
         CaptureBackground();
     }
     QImage frame = background_.copy();
@@ -105,7 +106,7 @@ QImage CTransparentListBox::Render() {
 void CTransparentListBox::PaintItem(QPainter& painter, int index, const QRect& rect,
                                     bool selected) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(rect.topLeft(), background_, rect);
+    CopyArea(painter, background_, rect, rect.topLeft());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
     const ListItemLook look = LookOfItem(mode_, ItemText(index).toStdU16String());
@@ -123,7 +124,7 @@ void CTransparentListBox::PaintItem(QPainter& painter, int index, const QRect& r
     painter.drawText(rect, TextFlags, text);
 
     if (const int bitmap = ListIconBitmap(look.icon)) {
-        const QImage icon = skins_.Bitmap(bitmap);
+        const QImage icon = skins_.Bitmap(bitmap, background_.devicePixelRatio());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(rect.x() + rect.width() - IconInset, rect.top()), icon);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -1,11 +1,13 @@
 #include "ui/controls/QtCanvas.h"
 
-#include <QFont>
 #include <QFontMetrics>
 #include <QPen>
-#include <QPolygon>
+#include <QPolygonF>
 
+#include <cmath>
 #include <utility>
+
+#include "ui/controls/CellFont.h"
 
 namespace zentrik::ui {
 
@@ -15,26 +17,17 @@ QColor ToQColor(Rgb colour) {
     return QColor(colour.r, colour.g, colour.b);
 }
 
-QFont TextFont(int height) {
-    // Arial, or its metric twin Liberation Sans where Arial is not installed.
-    static const bool substituted = [] {
-        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-        return true;
-    }();
-    (void)substituted;
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(height > 0 ? height : 1);
-    font.setWeight(QFont::Light);
-    font.setItalic(false);
-    font.setUnderline(false);
-    return font;
+// Whether drawing `source` on a buffer of `pixelRatio` maps its pixels onto whole device pixels:
+// then they are copied or repeated as they are, else blended.
+bool ScalesByWholePixels(const QImage& source, qreal pixelRatio) {
+    const qreal factor = pixelRatio / source.devicePixelRatio();
+    return factor == std::floor(factor);
 }
 
 }  // namespace
 
-QtCanvas::QtCanvas(SkinImages& skins, QString skinFolder)
-    : skins_(skins), folder_(std::move(skinFolder)) {}
+QtCanvas::QtCanvas(SkinImages& skins, QString skinFolder, qreal pixelRatio)
+    : skins_(skins), folder_(std::move(skinFolder)), pixelRatio_(pixelRatio > 0 ? pixelRatio : 1) {}
 
 QtCanvas::~QtCanvas() {
     if (painter_.isActive()) {
@@ -46,7 +39,15 @@ bool QtCanvas::Begin(std::string_view backgroundFile) {
     if (painter_.isActive()) {
         painter_.end();
     }
-    buffer_ = skins_.Get(SkinPath(folder_, backgroundFile));
+    const QImage background = skins_.Get(SkinPath(folder_, backgroundFile), pixelRatio_);
+    if (background.isNull() || background.devicePixelRatio() == pixelRatio_) {
+        buffer_ = background;
+        return IsValid();
+    }
+    const QSizeF size = background.deviceIndependentSize();
+    buffer_ = QImage((size * pixelRatio_).toSize(), QImage::Format_RGB32);
+    buffer_.setDevicePixelRatio(pixelRatio_);
+    CopyPart(background, 0, 0, qRound(size.width()), qRound(size.height()), 0, 0);
     return IsValid();
 }
 
@@ -71,21 +72,26 @@ void QtCanvas::CopyPart(const QImage& source, int sx, int sy, int w, int h, int 
     }
     QPainter& painter = Painter();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(x, y), source, QRect(sx, sy, w, h));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          !ScalesByWholePixels(source, pixelRatio_));
+    const qreal scale = source.devicePixelRatio();
+    painter.drawImage(QRectF(x, y, w, h), source,
+                      QRectF(sx * scale, sy * scale, w * scale, h * scale));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void QtCanvas::Image(std::string_view file, int x, int y) {
-    const QImage image = skins_.Get(SkinPath(folder_, file));
-    CopyPart(image, 0, 0, image.width(), image.height(), x, y);
+    const QImage image = skins_.Get(SkinPath(folder_, file), pixelRatio_);
+    const QSize size = image.deviceIndependentSize().toSize();
+    CopyPart(image, 0, 0, size.width(), size.height(), x, y);
 }
 
 void QtCanvas::ImagePart(std::string_view file, int sx, int sy, int w, int h, int x, int y) {
-    CopyPart(skins_.Get(SkinPath(folder_, file)), sx, sy, w, h, x, y);
+    CopyPart(skins_.Get(SkinPath(folder_, file), pixelRatio_), sx, sy, w, h, x, y);
 }
 
 void QtCanvas::Bitmap(int id, int sx, int sy, int w, int h, int x, int y) {
-    CopyPart(skins_.Bitmap(id), sx, sy, w, h, x, y);
+    CopyPart(skins_.Bitmap(id, pixelRatio_), sx, sy, w, h, x, y);
 }
 
 void QtCanvas::Text(std::u16string_view text, int x, int y, int height, Rgb colour) {
@@ -93,7 +99,7 @@ void QtCanvas::Text(std::u16string_view text, int x, int y, int height, Rgb colo
         return;
     }
     QPainter& painter = Painter();
-    const QFont font = TextFont(height);
+    const QFont font = WindowTextFont(height);
     painter.setFont(font);
     painter.setPen(ToQColor(colour));
     const QString string(reinterpret_cast<const QChar*>(text.data()),
@@ -113,16 +119,17 @@ void QtCanvas::Polyline(const std::vector<Point>& points, Rgb colour) {
         return;
     }
     QPainter& painter = Painter();
-    // A cosmetic pen without antialiasing puts each point on exactly its pixel; the square cap
-    // includes the last point of every line.
+    // A line one window pixel wide through the pixels' centres covers exactly the pixels of its
+    // points at any pixel ratio; the square cap includes the last point of every line.
     QPen pen(ToQColor(colour));
-    pen.setWidth(0);
+    pen.setWidthF(1);
     pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
-    QPolygon polygon;
+    QPolygonF polygon;
     polygon.reserve(static_cast<qsizetype>(points.size()));
     for (const Point& point : points) {
-        polygon.append(QPoint(point.x, point.y));
+        polygon.append(QPointF(point.x + 0.5, point.y + 0.5));
     }
     painter.drawPolyline(polygon);
 }

@@ -1,6 +1,10 @@
 #pragma once
 // The Canvas the windows paint on: a back buffer that starts as the window's background picture,
 // drawn with a QPainter. The view paints the whole buffer onto the window in one go.
+//
+// Coordinates are window pixels. On a screen with more device pixels than window pixels the
+// buffer has the screen's resolution: texts are laid out at it and pictures are taken at the
+// scale SkinImages chooses for it, so nothing is a small picture stretched.
 
 #include <QImage>
 #include <QPainter>
@@ -17,8 +21,9 @@ namespace zentrik::ui {
 class QtCanvas final : public Canvas {
   public:
     // `skinFolder` is where the file names given to Image and ImagePart are looked up; it ends
-    // in '/' (see SkinFolder).
-    QtCanvas(SkinImages& skins, QString skinFolder);
+    // in '/' (see SkinFolder). `pixelRatio` is the device pixels per window pixel of the
+    // screen the buffer goes to.
+    QtCanvas(SkinImages& skins, QString skinFolder, qreal pixelRatio = 1);
     ~QtCanvas() override;
     QtCanvas(const QtCanvas&) = delete;
     QtCanvas& operator=(const QtCanvas&) = delete;
@@ -27,7 +32,8 @@ class QtCanvas final : public Canvas {
     // the canvas stays invalid: every draw does nothing and Result is a null image.
     bool Begin(std::string_view backgroundFile);
     bool IsValid() const { return !buffer_.isNull(); }
-    // Finishes drawing and returns the back buffer (Format_RGB32). Drawing may go on after it.
+    // Finishes drawing and returns the back buffer (Format_RGB32, devicePixelRatio() the
+    // canvas's, deviceIndependentSize() the background picture's). Drawing may go on after it.
     QImage Result();
 
     void Image(std::string_view file, int x, int y) override;
@@ -43,6 +49,7 @@ class QtCanvas final : public Canvas {
 
     SkinImages& skins_;
     QString folder_;
+    qreal pixelRatio_;
     QImage buffer_;
     QPainter painter_;
 };

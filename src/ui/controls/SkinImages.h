@@ -3,10 +3,17 @@
 // replaces the one beneath, whatever alpha the file stores. A kept picture is checked against
 // its file (modification time and size) before each use, so a PNG replaced on disk shows at the
 // next paint. Used on the window thread only.
+//
+// Pictures come in two scales: "name.png" and, for screens with more than one device pixel per
+// window pixel, its twin "name@2x.png", exactly twice as wide and high. A picture is asked for at
+// the screen's pixel ratio and only the scale chosen for it is decoded; the image's
+// devicePixelRatio() says which one it is, and deviceIndependentSize() is always the size in
+// window pixels.
 
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <string_view>
@@ -24,15 +31,21 @@ class SkinImages {
   public:
     explicit SkinImages(SkinCaching caching = SkinCaching::Keep);
 
-    // The picture at `path` in Format_RGB32; a null image when the file is missing or cannot be
-    // decoded.
-    QImage Get(const QString& path);
-    // One of the numbered bitmaps compiled into the program (131 ... 155), in Format_RGB32; a
-    // null image for a number the program does not have. They never change, so they are never
-    // checked again.
-    QImage Bitmap(int id);
+    // The picture at `path` in Format_RGB32 for a screen of `pixelRatio`: above 1 the twice as
+    // large twin when it exists and has exactly twice the size, else the file itself. A null
+    // image when neither can be decoded.
+    QImage Get(const QString& path, qreal pixelRatio = 1);
+    // One of the numbered bitmaps compiled into the program (131 ... 155), in Format_RGB32, at
+    // `pixelRatio` as Get chooses; a null image for a number the program does not have. They
+    // never change, so they are never checked again.
+    QImage Bitmap(int id, qreal pixelRatio = 1);
 
   private:
+    // `file` decoded, or kept from before while the file is unchanged. A twin (`twinOf` names
+    // the picture it doubles) that is not exactly twice that picture's size counts as
+    // unreadable.
+    QImage Load(const QString& file, const QString& twinOf = {});
+
     struct Kept {
         QImage image;
         bool exists = false;
@@ -42,11 +55,17 @@ class SkinImages {
 
     SkinCaching caching_;
     QHash<QString, Kept> files_;
-    QHash<int, QImage> bitmaps_;
+    QHash<QString, QImage> bitmaps_;
 };
 
 // Decodes a picture file into the opaque form the skins are drawn in.
 QImage DecodeOpaque(const QString& path);
+// The name of a picture's twice as large twin: "main.png" gives "main@2x.png", a name without
+// ".png" gets "@2x" appended.
+QString DoubleSizePath(const QString& path);
+// A picture file's size in window pixels, read from the file's header without decoding it; an
+// invalid size when the file cannot be read.
+QSize PictureSize(const QString& path);
 
 enum class SkinSubfolder { None, Config, Custom, MacroManagement };
 

@@ -29,8 +29,8 @@ void StartWindowMove(QWidget& window) {
 }
 
 QImage RenderSkinned(SkinImages& skins, const QString& skinFolder, std::string_view background,
-                     const std::function<void(Canvas&)>& paint) {
-    QtCanvas canvas(skins, skinFolder);
+                     const std::function<void(Canvas&)>& paint, qreal pixelRatio) {
+    QtCanvas canvas(skins, skinFolder, pixelRatio);
     if (!canvas.Begin(background)) {
         return {};
     }

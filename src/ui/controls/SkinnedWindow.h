@@ -24,12 +24,14 @@ bool IsWindowKey(int key);
 // Lets the frameless window follow the mouse while the left button stays down.
 void StartWindowMove(QWidget& window);
 
-// `background` of the skin folder with `paint`'s drawing on it; a null image when the background
-// cannot be loaded.
+// `background` of the skin folder with `paint`'s drawing on it, at `pixelRatio` device pixels per
+// window pixel (a view passes its devicePixelRatioF()); a null image when the background cannot
+// be loaded.
 QImage RenderSkinned(SkinImages& skins, const QString& skinFolder, std::string_view background,
-                     const std::function<void(Canvas&)>& paint);
+                     const std::function<void(Canvas&)>& paint, qreal pixelRatio = 1);
 
-// Puts the picture on the widget at (0, 0); black where there is none. Call from paintEvent.
+// Puts the picture on the widget at (0, 0), at its window-pixel size; black where there is none.
+// Call from paintEvent.
 void ShowFrame(QWidget& widget, const QImage& frame);
 
 }  // namespace zentrik::ui

@@ -1,11 +1,13 @@
 #include "ui/controls/VividTree.h"
 
-#include "ui/controls/SkinnedWindow.h"
-
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include "ui/controls/CellFont.h"
+#include "ui/controls/SkinnedWindow.h"
 
 namespace zentrik::ui {
 
@@ -22,8 +24,7 @@ VividTree::VividTree(QWidget* parent, SkinImages& skins, FunctionTree& tree)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(13);
+    const QFont font = CellFont(QStringLiteral("Arial"), 13, QFont::Normal);
     setFont(font);
     itemHeight_ = QFontMetrics(font).height() + 4;
     Refresh();
@@ -59,11 +60,49 @@ int VividTree::RowAt(QPoint point) const {
     return row >= 0 && row < static_cast<int>(rows_.size()) ? row : -1;
 }
 
-QImage VividTree::Render() {
-    QImage image(viewport()->size(), QImage::Format_RGB32);
+void VividTree::SetGradient(Rgb from, Rgb to, bool horizontal) {
+    gradientFrom_ = from;
+    gradientTo_ = to;
+    gradientHorizontal_ = horizontal;
+}
+
+QImage VividTree::Render(qreal pixelRatio) {
+    QImage image(viewport()->size() * pixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::black);
     QPainter painter(&image);
-    PaintContent(painter);
+    PaintContent(painter, pixelRatio);
     return image;
+}
+
+void VividTree::PaintBackground(QPainter& painter, const TreePaintExtent& extent,
+                                qreal pixelRatio) {
+    const QRect content(extent.originX, extent.originY, extent.width, extent.height);
+    TreeBackground mode = background_;
+    if (mode == TreeBackground::Bitmap) {
+        const QImage bitmap = skins_.Bitmap(TreeBackgroundBitmap, pixelRatio);
+        const QSize size = bitmap.deviceIndependentSize().toSize();
+        if (bitmap.isNull() || size.isEmpty()) {
+            mode = TreeBackground::Gradient;
+        } else if (tileBackground_) {
+            for (const Point& origin : TreeTileOrigins(extent, size.width(), size.height())) {
+                painter.drawImage(QRect(QPoint(origin.x, origin.y), size), bitmap);
+            }
+        } else {
+            painter.drawImage(content, bitmap);
+        }
+    }
+    if (mode == TreeBackground::Gradient) {
+        const QPointF end = gradientHorizontal_
+                                ? QPointF(content.x() + content.width(), content.y())
+                                : QPointF(content.x(), content.y() + content.height());
+        QLinearGradient gradient(QPointF(content.topLeft()), end);
+        gradient.setColorAt(0, ToQColor(gradientFrom_));
+        gradient.setColorAt(1, ToQColor(gradientTo_));
+        painter.fillRect(content, gradient);
+    } else if (mode == TreeBackground::Solid) {
+        painter.fillRect(QRect(QPoint(0, 0), viewport()->size()), ToQColor(TreeSolidColour));
+    }
 }
 
 void VividTree::paintEvent(QPaintEvent*) {
@@ -73,11 +112,18 @@ void VividTree::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, frame);
 }
 
-void VividTree::PaintContent(QPainter& painter) {
+void VividTree::PaintContent(QPainter& painter, qreal pixelRatio) {
     const QSize size = viewport()->size();
-    painter.fillRect(QRect(QPoint(0, 0), size), ToQColor(TreeSolidColour));
+    const QScrollBar& bar = *verticalScrollBar();
+    std::optional<TreeScrollBar> vertical;
+    if (bar.maximum() > bar.minimum()) {
+        vertical = TreeScrollBar{bar.minimum(), bar.maximum(), bar.value()};
+    }
+    const TreePaintExtent extent = ComputeTreePaintExtent({0, 0, size.width(), size.height()},
+                                                          std::nullopt, vertical, itemHeight_);
+    PaintBackground(painter, extent, pixelRatio);
     painter.setFont(font());
-    const int first = verticalScrollBar()->value();
+    const int first = bar.value();
     for (int i = first; i < static_cast<int>(rows_.size()); ++i) {
         const auto& row = rows_[static_cast<std::size_t>(i)];
         const int top = (i - first) * itemHeight_;
@@ -86,7 +132,6 @@ void VividTree::PaintContent(QPainter& painter) {
         }
         const int textLeft = 4 + row.depth * Indent + 11;
         const TreeRect text{textLeft, top, size.width(), top + itemHeight_};
-        const TreePaintExtent extent{0, 0, size.width(), size.height()};
         const auto place = PlaceTreeItem(text, extent, 9);
         if (TreeDrawsSelection(row.selected, hasFocus(), false)) {
             painter.fillRect(QRect(place.selectionBar.left, place.selectionBar.top,
@@ -95,9 +140,9 @@ void VividTree::PaintContent(QPainter& painter) {
                              ToQColor(TreeSelectionColour));
         }
         if (row.picture != 0) {
-            const QImage picture = skins_.Bitmap(row.picture);
+            const QImage picture = skins_.Bitmap(row.picture, pixelRatio);
             if (!picture.isNull()) {
-                painter.drawImage(place.picture.x, place.picture.y, picture);
+                painter.drawImage(QPoint(place.picture.x, place.picture.y), picture);
             }
         }
         painter.setPen(Qt::white);

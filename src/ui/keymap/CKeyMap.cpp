@@ -75,10 +75,11 @@ CKeyMap::CKeyMap(AppState& state, SkinImages& skins, QString skinFolder, Dialogs
     });
 
     tree_ = new VividTree(this, skins_, model_.tree);
+    tree_->SetBackground(TreeBackground::Solid);
     Place(*tree_, KeyAssignmentModel::FunctionTreePlacement);
 
-    const QImage background = skins_.Get(SkinPath(skinFolder_, "Custom_BK.png"));
-    setFixedSize(background.isNull() ? QSize(325, 285) : background.size());
+    const QSize size = PictureSize(SkinPath(skinFolder_, "Custom_BK.png"));
+    setFixedSize(size.isValid() ? size : QSize(325, 285));
 }
 
 CKeyMap::~CKeyMap() {
@@ -94,9 +95,31 @@ KeyAssignmentClose CKeyMap::Run() {
     return result == QDialog::Accepted ? KeyAssignmentClose::Ok : KeyAssignmentClose::Cancel;
 }
 
-QImage CKeyMap::Render() {
-    return RenderSkinned(skins_, skinFolder_, "Custom_BK.png",
-                         [this](Canvas& canvas) { model_.PaintWindow(canvas); });
+QImage CKeyMap::Render(qreal pixelRatio) {
+    return RenderSkinned(
+        skins_, skinFolder_, "Custom_BK.png",
+        [this](Canvas& canvas) {
+            model_.PaintWindow(canvas);
+            if (model_.currentPage == KeyAssignmentModel::PageAdvance) {
+                model_.DrawBrowseButton(canvas, hoveredBrowseButton_, true);
+            }
+        },
+        pixelRatio);
+}
+
+void CKeyMap::RedrawBrowseButton(int row, bool hovered) {
+    if (hovered) {
+        SetHoveredBrowseButton(row);
+    } else if (row == hoveredBrowseButton_) {
+        SetHoveredBrowseButton(-1);
+    }
+}
+
+void CKeyMap::SetHoveredBrowseButton(int row) {
+    if (row != hoveredBrowseButton_) {
+        hoveredBrowseButton_ = row;
+        update();
+    }
 }
 
 void CKeyMap::paintEvent(QPaintEvent*) {
@@ -235,6 +258,18 @@ bool CKeyMap::eventFilter(QObject* watched, QEvent* event) {
 void CKeyMap::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     model_.MouseMove(at.x(), at.y(), (event->buttons() & Qt::LeftButton) != 0);
+    // The model lights a browse button only when the pointer comes from one of the window's
+    // buttons; coming from anywhere else lights it too.
+    const std::uint8_t area = model_.HitAdvanceArea(at.x(), at.y());
+    const bool overBrowse = model_.currentPage == KeyAssignmentModel::PageAdvance &&
+                            area != KeyAssignmentModel::NoArea &&
+                            area % 4 == KeyAssignmentModel::PartBrowse;
+    SetHoveredBrowseButton(overBrowse ? area / 4 : -1);
+}
+
+void CKeyMap::leaveEvent(QEvent* event) {
+    SetHoveredBrowseButton(-1);
+    QDialog::leaveEvent(event);
 }
 
 void CKeyMap::mouseReleaseEvent(QMouseEvent* event) {

@@ -33,14 +33,16 @@ class CKeyMap final : public QDialog, public KeyAssignmentHost {
     QLineEdit& CombineField() { return *combineField_; }
     QListWidget& MacroList() { return *macroList_; }
     VividTree& Tree() { return *tree_; }
-    // The window as the next paint draws it.
-    QImage Render();
+    // The window as the next paint draws it, at the window's pixel ratio or at `pixelRatio`.
+    QImage Render() { return Render(devicePixelRatioF()); }
+    QImage Render(qreal pixelRatio);
 
     // KeyAssignmentHost.
     void Repaint() override { update(); }
     void RedrawPage() override { update(); }
     void RedrawTickBox() override { update(); }
-    void RedrawBrowseButton(int, bool) override { update(); }
+    // The lit browse button stays lit over full paints until the pointer leaves it.
+    void RedrawBrowseButton(int row, bool hovered) override;
     void ShowControls(PageControls controls) override;
     void SetFieldText(KeyField field, std::u16string_view text) override;
     void FocusField(KeyField field) override;
@@ -61,11 +63,13 @@ class CKeyMap final : public QDialog, public KeyAssignmentHost {
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     QLineEdit* Field(KeyField field) const;
+    void SetHoveredBrowseButton(int row);
 
     KeyAssignmentModel model_;
     SkinImages& skins_;
@@ -76,7 +80,8 @@ class CKeyMap final : public QDialog, public KeyAssignmentHost {
     VividTree* tree_ = nullptr;
     bool capturing_ = false;
     bool closing_ = false;
-    bool focusRequested_ = false;  // the next focus-in is the model's own request
+    bool focusRequested_ = false;   // the next focus-in is the model's own request
+    int hoveredBrowseButton_ = -1;  // the "Advance" row whose browse button is under the pointer
 };
 
 }  // namespace zentrik::ui

@@ -39,9 +39,10 @@ CTastrelDlg::CTastrelDlg(AppState& state, SkinImages& skins, QString skinFolder,
     PlaceSliders();
 }
 
-QImage CTastrelDlg::Render() {
-    return RenderSkinned(skins_, skinFolder_, "main.png",
-                         [this](Canvas& canvas) { model_.Paint(canvas); });
+QImage CTastrelDlg::Render(qreal pixelRatio) {
+    return RenderSkinned(
+        skins_, skinFolder_, "main.png", [this](Canvas& canvas) { model_.Paint(canvas); },
+        pixelRatio);
 }
 
 void CTastrelDlg::paintEvent(QPaintEvent*) {
@@ -99,15 +100,18 @@ void CTastrelDlg::focusOutEvent(QFocusEvent* event) {
 void CTastrelDlg::contextMenuEvent(QContextMenuEvent* event) {
     // The window has no frame, so its window menu opens on a right click.
     QMenu menu(this);
-    menu.addAction(QStringLiteral("About Tastrel(&A)..."), this, &CTastrelDlg::ShowAbout);
+    menu.addAction(QStringLiteral("&About Zentrik keyboard settings..."), this,
+                   &CTastrelDlg::ShowAbout);
     menu.exec(event->globalPos());
 }
 
 void CTastrelDlg::ShowAbout() {
     QDialog about(this);
-    about.setWindowTitle(QStringLiteral("About Tastrel"));
+    about.setWindowTitle(QStringLiteral("About Zentrik keyboard settings"));
     auto* layout = new QVBoxLayout(&about);
-    layout->addWidget(new QLabel(QStringLiteral("Tastrel, Version 1.0"), &about));
+    layout->addWidget(new QLabel(QStringLiteral("Zentrik keyboard settings, version %1")
+                                     .arg(QStringLiteral(ZENTRIK_VERSION)),
+                                 &about));
     layout->addWidget(new QLabel(QString::fromStdU16String(WindowTitle), &about));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
     connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);

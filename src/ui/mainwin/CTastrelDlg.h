@@ -26,8 +26,10 @@ class CTastrelDlg final : public QWidget, public MainWindowHost, public SliderIn
                 Shell& shell, std::filesystem::path updater);
 
     MainWindowModel& Model() { return model_; }
-    // The whole window as the next paint draws it; a null image without main.png.
-    QImage Render();
+    // The whole window as the next paint draws it, at the window's pixel ratio or at
+    // `pixelRatio`; a null image without main.png.
+    QImage Render() { return Render(devicePixelRatioF()); }
+    QImage Render(qreal pixelRatio);
     // Where no tray exists, the window minimises instead of hiding.
     void SetHideToTray(bool tray) { hideToTray_ = tray; }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
@@ -145,6 +146,22 @@ TEST_F(CTransparentListBoxTest, OverParentListsShowTheParentsPictureUnderTheirLi
     const QImage shown = list_.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown.pixel(100, 200), Owner::PictureAt(120, 234));
     EXPECT_EQ(list_.Render(), shown);
+}
+
+// The height given is the font's cell height, and a line is as high as that cell; the edit field
+// writes in the list's font.
+TEST_F(CTransparentListBoxTest, LinesAreAsHighAsTheFontsCell) {
+    for (const int height : {14, 15, 16}) {
+        list_.SetAppearance(height, QStringLiteral("Arial"), Qt::white, Qt::cyan, true, 2,
+                            Qt::black);
+        const QFontMetrics metrics(list_.GetFont());
+        EXPECT_EQ(metrics.ascent() + metrics.descent(), height);
+        EXPECT_EQ(list_.ItemHeight(), height);
+        EXPECT_EQ(list_.GetFont().weight(), QFont::Bold);
+    }
+    DoubleClick(1);
+    ASSERT_NE(list_.Editor(), nullptr);
+    EXPECT_EQ(list_.Editor()->font(), list_.GetFont());
 }
 
 TEST_F(CTransparentListBoxTest, DoubleClickOnAKeyLineOpensNoEditField) {

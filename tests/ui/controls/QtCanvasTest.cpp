@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "support/TempFolder.h"
+#include "ui/controls/CellFont.h"
 #include "ui/controls/SkinImages.h"
 
 namespace {
@@ -177,16 +178,15 @@ TEST_F(QtCanvasTest, BitmapIsCutFromTheNumberedBitmap) {
     }
 }
 
-// Arial (here its metric twin) of the given pixel height, its top-left corner at the point.
+// Arial (here its metric twin) of the given cell height, its top-left corner at the point.
 TEST_F(QtCanvasTest, TextHangsFromItsTopLeftCorner) {
     constexpr int X = 10, Y = 8, Height = 20;
     canvas_.Text(u"H", X, Y, Height, Paint);
     const PixelSet drawn = PixelsNot(canvas_.Result(), Background);
     ASSERT_FALSE(drawn.empty());
 
-    QFont twin(QStringLiteral("Liberation Sans"));
-    twin.setPixelSize(Height);
-    const QFontMetrics metrics(twin);
+    const QFontMetrics metrics(zentrik::ui::WindowTextFont(Height));
+    ASSERT_EQ(metrics.ascent() + metrics.descent(), Height);
     const QRect box = metrics.boundingRect(QChar(u'H'));  // relative to the baseline
     int top = 1000, bottom = -1, left = 1000, right = -1;
     for (const auto& [x, y] : drawn) {
@@ -200,6 +200,64 @@ TEST_F(QtCanvasTest, TextHangsFromItsTopLeftCorner) {
     EXPECT_NEAR(top, baseline + box.top(), 1);
     EXPECT_NEAR(left, X + box.left(), 1);
     EXPECT_LE(right, X + metrics.horizontalAdvance(QChar(u'H')));
+}
+
+// At twice the pixel ratio the buffer has twice the pixels; a picture with a twin twice its size
+// is drawn from the twin pixel for pixel, one without is drawn with every pixel doubled.
+TEST_F(QtCanvasTest, TwinPicturesAreDrawnAtTwiceTheResolution) {
+    QImage background(120, 80, QImage::Format_RGB32);
+    background.fill(0xFF204060);
+    ASSERT_TRUE(background.save(File("main@2x.png")));
+    QImage twin(20, 16, QImage::Format_RGB32);
+    for (int y = 0; y < twin.height(); ++y) {
+        for (int x = 0; x < twin.width(); ++x) {
+            twin.setPixel(x, y, qRgb(x * 12 + 3, y * 15 + 3, 200));
+        }
+    }
+    ASSERT_TRUE(twin.save(File("twin.png").replace(".png", "@2x.png")));
+    ASSERT_TRUE(pattern_.scaled(10, 8).save(File("twin.png")));
+
+    QtCanvas sharp(skins_, QString::fromStdString(folder_.path().string()) + "/", 2);
+    ASSERT_TRUE(sharp.Begin("main.png"));
+    sharp.Image("twin.png", 5, 6);
+    sharp.ImagePart("twin.png", 2, 1, 3, 2, 40, 30);
+    sharp.Image("pattern.png", 20, 20);
+    const QImage result = sharp.Result();
+    ASSERT_EQ(result.size(), QSize(120, 80));
+    EXPECT_EQ(result.devicePixelRatio(), 2);
+    EXPECT_EQ(result.pixel(0, 0), 0xFF204060u);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            ASSERT_EQ(result.pixel(10 + x, 12 + y), twin.pixel(x, y)) << x << "," << y;
+        }
+    }
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            ASSERT_EQ(result.pixel(80 + x, 60 + y), twin.pixel(4 + x, 2 + y)) << x << "," << y;
+        }
+    }
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            ASSERT_EQ(result.pixel(40 + x, 40 + y), pattern_.pixel(x / 2, y / 2)) << x << "," << y;
+        }
+    }
+}
+
+// A background without a twin is enlarged to the buffer's resolution; at 1.5 the buffer has
+// one and a half times the pixels.
+TEST_F(QtCanvasTest, BufferFollowsAnyPixelRatio) {
+    for (const qreal ratio : {1.5, 2.0}) {
+        QtCanvas canvas(skins_, QString::fromStdString(folder_.path().string()) + "/", ratio);
+        ASSERT_TRUE(canvas.Begin("main.png"));
+        canvas.Fill(10, 10, 20, 20, Paint);
+        const QImage result = canvas.Result();
+        EXPECT_EQ(result.size(), QSize(60, 40) * ratio);
+        EXPECT_EQ(result.deviceIndependentSize(), QSizeF(60, 40));
+        EXPECT_EQ(result.pixel(0, 0), Background);
+        const PixelSet painted = PixelsNot(result, Background);
+        const int first = static_cast<int>(10 * ratio), last = static_cast<int>(20 * ratio) - 1;
+        EXPECT_EQ(painted, Rectangle(first, first, last, last)) << "ratio " << ratio;
+    }
 }
 
 }  // namespace

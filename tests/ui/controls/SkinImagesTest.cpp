@@ -93,6 +93,56 @@ TEST(SkinImages, NumberedBitmapsComeFromTheProgram) {
     EXPECT_TRUE(skins.Bitmap(1).isNull());
 }
 
+// Above ratio 1 a picture comes from its twin when that is exactly twice its size; the result
+// always measures the picture's own size in window pixels.
+TEST(SkinImages, TwinIsTakenAboveRatioOneWhenTwiceTheSize) {
+    struct Case {
+        const char* what;
+        QSize twinSize;  // empty: no twin
+        qreal ratio;
+        QRgb expected;
+        qreal expectedRatio;
+    };
+    const Case cases[] = {
+        {"ratio 1 keeps the picture", {8, 6}, 1, qRgb(255, 0, 0), 1},
+        {"ratio 2 takes the twin", {8, 6}, 2, qRgb(0, 0, 255), 2},
+        {"ratio 1.5 takes the twin", {8, 6}, 1.5, qRgb(0, 0, 255), 2},
+        {"a twin of another size is not taken", {9, 6}, 2, qRgb(255, 0, 0), 1},
+        {"without a twin the picture", {}, 2, qRgb(255, 0, 0), 1},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        SavePng(folder / "button.png", {4, 3}, Qt::red);
+        if (!c.twinSize.isEmpty()) {
+            SavePng(folder / "button@2x.png", c.twinSize, Qt::blue);
+        }
+        SkinImages skins;
+        const QImage image = skins.Get(Path(folder / "button.png"), c.ratio);
+        EXPECT_EQ(image.pixel(0, 0), c.expected) << c.what;
+        EXPECT_EQ(image.devicePixelRatio(), c.expectedRatio) << c.what;
+        EXPECT_EQ(image.deviceIndependentSize(), QSizeF(4, 3)) << c.what;
+    }
+}
+
+// The twin alone is enough at ratio 2: the picture it doubles is not needed, so not decoded.
+TEST(SkinImages, TwinWorksWithoutItsPicture) {
+    TempFolder folder;
+    SavePng(folder / "logo@2x.png", {6, 4}, Qt::green);
+    SkinImages skins;
+    EXPECT_EQ(skins.Get(Path(folder / "logo.png"), 2).pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_TRUE(skins.Get(Path(folder / "logo.png"), 1).isNull());
+    EXPECT_EQ(zentrik::ui::DoubleSizePath(QStringLiteral("/a/b.c/main.png")),
+              QStringLiteral("/a/b.c/main@2x.png"));
+    EXPECT_EQ(zentrik::ui::PictureSize(Path(folder / "logo@2x.png")), QSize(6, 4));
+}
+
+TEST(SkinImages, NumberedBitmapsMeasureTheSameAtEveryRatio) {
+    SkinImages skins;
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        EXPECT_EQ(skins.Bitmap(139, ratio).deviceIndependentSize(), QSizeF(220, 17)) << ratio;
+    }
+}
+
 // The folders are those the build's skin tree has, spelled as on disk.
 TEST(SkinFolder, NamesTheFoldersOfTheSkinTree) {
     struct Case {

@@ -80,6 +80,53 @@ TEST(KeyAssignmentView, OpensAtTheSkinsSizeAndTabsSwitchPages) {
     dialog.Model().Destroyed();
 }
 
+// On the "Advance" page the browse button under the pointer shows its hover picture, whether the
+// pointer came from empty space or from one of the window's buttons, and only that one.
+TEST(KeyAssignmentView, BrowseButtonUnderThePointerIsLit) {
+    auto state = std::make_unique<AppState>();
+    ResetKeyRecords(state->keyRecords);
+    state->assign.selectedKey = 63;
+    state->assign.currentKeyVk = KeyLayout[63].vk;
+    ui::SkinImages skins;
+    FakeDialogs dialogs;
+    const QString folder = Skins(ui::SkinSubfolder::Custom);
+    ui::CKeyMap dialog(*state, skins, folder, dialogs);
+    dialog.Model().Open();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(&dialog, Qt::LeftButton, {},
+                      Centre(dialog.Model().buttons[Model::ButtonTabAdvance]));
+    ASSERT_EQ(dialog.Model().currentPage, Model::PageAdvance);
+
+    const QImage plain = skins.Get(ui::SkinPath(folder, "view.png"));
+    const QImage lit = skins.Get(ui::SkinPath(folder, "view02.png"));
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_NE(plain, lit);
+    const auto browse = [&](int row) {
+        return dialog.Render(1).copy(256, Model::AdvanceRowTop[static_cast<std::size_t>(row)] - 4,
+                                     plain.width(), plain.height());
+    };
+    const QPoint empty(5, 200);
+    const QPoint button = Centre(dialog.Model().buttons[Model::ButtonTabBasic]);
+    for (const QPoint from : {empty, button}) {
+        for (int row = 0; row < Model::AdvanceRowCount; ++row) {
+            QTest::mouseMove(&dialog, from);
+            QTest::mouseMove(&dialog,
+                             QPoint(270, Model::AdvanceRowTop[static_cast<std::size_t>(row)]));
+            for (int other = 0; other < Model::AdvanceRowCount; ++other) {
+                EXPECT_EQ(browse(other), other == row ? lit : plain)
+                    << "row " << other << " with the pointer on row " << row << " from " << from.x()
+                    << "," << from.y();
+            }
+        }
+        QTest::mouseMove(&dialog, empty);
+        for (int row = 0; row < Model::AdvanceRowCount; ++row) {
+            EXPECT_EQ(browse(row), plain) << "row " << row << " after the pointer left";
+        }
+    }
+    dialog.Model().Destroyed();
+}
+
 // From a click on the keyboard picture to the keyboard: the key assignment window opens on the
 // key, LCtrl and C are captured for Combine through the hook, Save in both windows.
 class KeyAssignmentEndToEnd : public ::testing::Test {
