@@ -1,9 +1,11 @@
 #include "hook/KeyboardHook.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QThread>
+#include <QWidget>
+#include <bitset>
 
 #include "hook/QtKeys.h"
 
@@ -26,6 +28,7 @@ class HookFilter final : public QObject {
     void Target(QObject* window, int mode) {
         window_ = window;
         mode_ = mode;
+        answerKeys_.reset();
     }
 
     bool eventFilter(QObject* /*receiver*/, QEvent* event) override {
@@ -33,7 +36,7 @@ class HookFilter final : public QObject {
             case QEvent::ShortcutOverride:
                 // Claiming the key for the focused control keeps a shortcut from taking it; the
                 // press that follows is then captured here.
-                if (window_) {
+                if (window_ && !ForeignModalActive()) {
                     event->accept();
                     return true;
                 }
@@ -47,6 +50,17 @@ class HookFilter final : public QObject {
     }
 
   private:
+    // A modal window other than the capturing one is open over it: a question the program asks
+    // while keys are captured. A target that is no widget has no window of its own.
+    bool ForeignModalActive() const {
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            return false;
+        }
+        const auto* target = qobject_cast<const QWidget*>(window_.data());
+        return target == nullptr || target->window() != modal;
+    }
+
     // Returns whether the key event is swallowed.
     bool Capture(const QKeyEvent& key) {
         // A window destroyed without removehook gets nothing, and typing works again.
@@ -54,6 +68,23 @@ class HookFilter final : public QObject {
             return false;
         }
         const bool release = key.type() == QEvent::KeyRelease;
+        const std::uint8_t vk = VirtualKeyOf(hook::SourceOf(key));
+        // The keys that answer a question reach it and are never reported; the release of a key
+        // that closed the question comes after it has gone and is dropped as well.
+        if (ForeignModalActive()) {
+            if (!release) {
+                answerKeys_.set(vk);
+            } else if (!key.isAutoRepeat()) {
+                answerKeys_.reset(vk);
+            }
+            return false;
+        }
+        if (release && answerKeys_.test(vk)) {
+            if (!key.isAutoRepeat()) {
+                answerKeys_.reset(vk);
+            }
+            return true;
+        }
         // Auto-repeat. A held key repeats its press, and on X11 also a release before each
         // repeated press. The repeated releases are never reported: the key is still down. The
         // repeated presses are reported as presses in mode 1, marked in bit 30 as Windows does
@@ -62,7 +93,6 @@ class HookFilter final : public QObject {
         // Mode 0 reports presses only, for the same reason: a release would count as a key.
         const bool report =
             !key.isAutoRepeat() ? (!release || mode_ != 0) : (!release && mode_ != 0);
-        const std::uint8_t vk = VirtualKeyOf(hook::SourceOf(key));
         if (report && vk != 0) {
             std::uint32_t lParam = 1;
             if (key.isAutoRepeat() || release) {
@@ -81,6 +111,7 @@ class HookFilter final : public QObject {
 
     QPointer<QObject> window_;
     int mode_ = 0;
+    std::bitset<256> answerKeys_;  // pressed while a question was open, not yet released
 };
 
 // One per application, created by the first installhook and deleted with the application.

@@ -98,11 +98,12 @@ std::vector<std::u16string> MacroLines(const MacroEventList& vkEvents) {
 }
 
 std::uint16_t ParseLoopText(std::u16string_view text) {
-    std::uint16_t value = 0;
-    for (std::size_t i = 0; i < text.size() && i < 3 && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = static_cast<std::uint16_t>(value * 10 + (text[i] - u'0'));
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = std::min<std::uint32_t>(value * 10 + static_cast<std::uint32_t>(text[i] - u'0'),
+                                        0xFFFF);
     }
-    return value;
+    return static_cast<std::uint16_t>(value);
 }
 
 void MacroWorkLists::LoadWorkLists(const MacroRecord& record) {

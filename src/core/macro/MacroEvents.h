@@ -95,8 +95,8 @@ struct MacroWorkLists {
     // cleared in the copy, so a damaged record's cut-off event at the end is dropped.
     void LoadWorkLists(const MacroRecord& record);
 
-    // Writes the record in this order: name; loop count = loopText read as a decimal number of at
-    // most 3 digits (its leading digits; none reads as 0) when the loop option is ticked, else 1;
+    // Writes the record in this order: name; loop count = loopText read by ParseLoopText when the
+    // loop option is ticked, else 1;
     // recordDelays; both event lists. A name that SetMacroName refuses, or an empty one, leaves
     // the record unchanged and returns false.
     bool StoreWorkLists(MacroRecord& record, std::u16string_view name, bool loopOptionTicked,
@@ -127,7 +127,9 @@ struct MacroWorkLists {
     void Settle();
 };
 
-// Reads a loop count box's text: its leading decimal digits, at most 3 of them.
+// Reads a loop count box's text: its leading decimal digits (none reads as 0), at most 65535.
+// The user types at most 3 digits, but a loaded count above 999 is shown in full and must read
+// back unchanged.
 std::uint16_t ParseLoopText(std::u16string_view text);
 
 }  // namespace zentrik

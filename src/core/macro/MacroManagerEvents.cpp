@@ -27,7 +27,13 @@ void MacroManagerModel::EventDelayEdited(std::size_t line, int milliseconds) {
     const MacroEdit edit = recorder.lists.SetDelayAtLine(line, delay);
     recorder.CancelInsert();
     StoreWorkLists();
-    ReloadSelected();  // the edited line shows what the events hold
+    // The edited line stays selected and shows what the events hold: the new pause, or the old
+    // one when the macro had no room for it.
+    recorder.Load(state_.macroDraft[*selectedMacro]);
+    if (line < recorder.lines.size()) {
+        recorder.selectedLine = line;
+    }
+    PushEventRows();
     if (edit == MacroEdit::NoRoom) {
         TellMacroFull();
     }

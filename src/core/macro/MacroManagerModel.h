@@ -121,7 +121,12 @@ class MacroManagerModel final : private MacroCaptureHost {
     static constexpr Placement MacroListPlacement{20, 80, 113, 275};
     static constexpr Placement EventListPlacement{150, 80, 113, 275};
     static constexpr Placement LoopBoxPlacement{296, 331, 84, 18};
+    // What the user may type; a loaded count above 999 is still shown and kept whole.
     static constexpr int LoopBoxMaxDigits = 3;
+    // Both list boxes: white items, the selected one cyan, in Arial of this height.
+    static constexpr int ListFontHeight = 16;
+    static constexpr Rgb ListTextColour = White;
+    static constexpr Rgb ListSelectedTextColour{0x00, 0xFF, 0xFF};
     static constexpr int NameSyncMilliseconds = 100;
 
     MacroManagerModel(AppState& state, MacroManagerHost& host, Dialogs& dialogs);

@@ -362,8 +362,11 @@ void MainWindowModel::SetSliderPositions(std::uint8_t brightness, std::uint8_t s
     sliders_[BrightnessSlot].SetPosition(brightness);
     sliders_[SpeedSlot].SetPosition(speed);
     sliders_[ReportSlot].SetPosition(reportRate);
-    for (auto& slider : sliders_) {
-        slider.UpdateThumb();
+    // A position the program sets is one the image already holds, so a later press that moves
+    // a slider back to where it stood before must count as a change.
+    for (std::size_t index = 0; index < sliders_.size(); ++index) {
+        sliders_[index].UpdateThumb();
+        lastSliderPositions_[index] = sliders_[index].position;
     }
 }
 

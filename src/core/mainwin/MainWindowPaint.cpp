@@ -80,11 +80,18 @@ void MainWindowModel::DrawMacroSection(Canvas& canvas) {
 
 void MainWindowModel::DrawHelp(Canvas& canvas) {
     canvas.Image("HelpWindow.png", 830, 22);
-    std::u16string address;
-    for (const char c : HomePageAddress) {
-        address += static_cast<char16_t>(c);
+    // The pop-up leaves about 140 pixels for the line: the address is shown as people write it,
+    // without its scheme and closing slash, which keeps it inside. The click opens it whole.
+    std::string_view shown = HomePageAddress;
+    for (const std::string_view scheme : {"https://", "http://"}) {
+        if (shown.starts_with(scheme)) {
+            shown.remove_prefix(scheme.size());
+        }
     }
-    canvas.Text(address, 850, 25, 15, White);
+    if (shown.ends_with('/')) {
+        shown.remove_suffix(1);
+    }
+    canvas.Text(std::u16string(shown.begin(), shown.end()), 850, 25, 15, White);
     Text(canvas, u"Update Firmware", u"驱动更新", 850, 50, 15);
     canvas.Text(u"Ver: 1.0", 850, 75, 15, White);
 }

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 #include <chrono>
 
 #include "hook/KeyboardHook.h"
@@ -28,8 +29,10 @@ QStringList Texts(const std::vector<MacroListRow>& rows) {
 
 void SetUpList(CTransparentListBox& list, const MacroManagerModel::Placement& place) {
     list.setGeometry(place.x, place.y, place.width, place.height);
-    list.SetAppearance(16, QStringLiteral("Arial"), QColor(0xFF, 0xFF, 0xFF),
-                       QColor(0xFF, 0xFF, 0x00), true, 2, QColor(0, 0, 0));
+    list.SetAppearance(MacroManagerModel::ListFontHeight, QStringLiteral("Arial"),
+                       ToQColor(MacroManagerModel::ListTextColour),
+                       ToQColor(MacroManagerModel::ListSelectedTextColour), true, 2,
+                       QColor(0, 0, 0));
 }
 
 std::int64_t NowMicroseconds() {
@@ -84,8 +87,13 @@ CMacroRecordDlg::CMacroRecordDlg(AppState& state, SkinImages& skins, QString ski
     loopBox_->setMaxLength(MacroManagerModel::LoopBoxMaxDigits);
     loopBox_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), loopBox_));
-    connect(loopBox_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { model_.LoopTextChanged(text.toStdU16String()); });
+    connect(loopBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // A loaded count of more digits stays whole, but the box never grows past what it holds:
+        // once the user shortens it, 3 digits is the most that can be typed again.
+        loopBox_->setMaxLength(
+            std::max(MacroManagerModel::LoopBoxMaxDigits, static_cast<int>(text.size())));
+        model_.LoopTextChanged(text.toStdU16String());
+    });
 
     nameSync_.setInterval(MacroManagerModel::NameSyncMilliseconds);
     connect(&nameSync_, &QTimer::timeout, this, [this] { model_.SyncNames(); });
@@ -107,8 +115,9 @@ MacroManagerClose CMacroRecordDlg::Run() {
 }
 
 QImage CMacroRecordDlg::Render() {
-    return RenderSkinned(skins_, skinFolder_, "MacroManagement.png",
-                         [this](Canvas& canvas) { model_.Paint(canvas); });
+    return RenderSkinned(
+        skins_, skinFolder_, "MacroManagement.png",
+        [this](Canvas& canvas) { model_.Paint(canvas); }, devicePixelRatioF());
 }
 
 void CMacroRecordDlg::paintEvent(QPaintEvent*) {
@@ -136,6 +145,9 @@ std::vector<std::u16string> CMacroRecordDlg::MacroItemTexts() const {
 }
 
 void CMacroRecordDlg::SetLoopText(std::u16string_view text) {
+    // The box's limit would cut a count above 999.
+    loopBox_->setMaxLength(
+        std::max(MacroManagerModel::LoopBoxMaxDigits, static_cast<int>(text.size())));
     loopBox_->setText(ToQString(text));
 }
 
@@ -200,6 +212,11 @@ bool CMacroRecordDlg::event(QEvent* event) {
         const auto* edited = static_cast<ListMessageEvent*>(event);
         if (eventList_->Mode() == ListMode::MacroEvents && edited->wParam >= 0) {
             model_.EventDelayEdited(static_cast<std::size_t>(edited->wParam), edited->lParam);
+            // The list writes the typed number into its line after this message returns; the
+            // lines the model holds, with the pause that was stored, go back in after that.
+            QMetaObject::invokeMethod(
+                this, [this] { SetEventRows(model_.EventRows(), model_.recorder.selectedLine); },
+                Qt::QueuedConnection);
         }
         return true;
     }

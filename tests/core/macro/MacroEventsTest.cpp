@@ -234,8 +234,8 @@ TEST(MacroEventsTest, StoreWritesNameLoopCountOptionAndLists) {
         std::uint16_t loopCount;
     };
     const Case cases[] = {
-        {true, u"300", 300}, {true, u"7", 7},  {true, u"1234", 123},
-        {true, u"", 0},      {true, u"x5", 0}, {false, u"300", 1},
+        {true, u"300", 300}, {true, u"7", 7},  {true, u"1234", 1234}, {true, u"70000", 65535},
+        {true, u"", 0},      {true, u"x5", 0}, {true, u"12a4", 12},   {false, u"300", 1},
     };
     const auto lists = ListsOf({{KeyMotion::Press, 1, 0x41}, {KeyMotion::Release, 200, 0x41}});
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -154,6 +154,55 @@ TEST_F(MacroManagerEventsTest, PauseEditsStoreTheClampedValueAndShowIt) {
     EXPECT_EQ(Lines(), (LineList{u"A  dn", u"300 ms", u"B  dn"}));
 }
 
+// Fills a macro's 190 bytes with 95 short events: A down and up by turns, the second with a
+// 20 ms pause. Its pause cannot grow to 127 ms or more: the long form needs 2 more bytes.
+void PutFullMacro(MacroTable& store, std::u16string_view name) {
+    auto& record = store[*AddMacro(store, name)];
+    SetLoopCount(record, 1);
+    for (std::size_t i = 0; i < 95; ++i) {
+        const KeyMotion motion = i % 2 == 0 ? KeyMotion::Press : KeyMotion::Release;
+        const std::uint16_t delay = i == 1 ? 20 : 1;
+        const auto vk = EncodeMacroEvent(motion, delay, VkA);
+        const auto device = EncodeMacroEvent(motion, delay, VkNames()[VkA].hidUsage);
+        ASSERT_EQ(vk.length, 2u);
+        for (std::size_t b = 0; b < 2; ++b) {
+            record.vkEvents[2 * i + b] = vk.bytes[b];
+            record.deviceEvents[2 * i + b] = device.bytes[b];
+        }
+    }
+}
+
+TEST_F(MacroManagerEventsTest, APauseEditKeepsItsLineSelectedAndShowsWhatWasStored) {
+    PutMacro(state->macroStore, u"Copy", {Dn(VkA), Up(VkA, 20), Dn(VkB)});
+    PutFullMacro(state->macroStore, u"Full");
+    struct Case {
+        std::size_t macro;
+        int typed;
+        std::u16string shown;
+        std::size_t messages;
+    };
+    const Case cases[] = {
+        {0, 300, u"300 ms", 0},
+        {0, 90, u"90 ms", 0},
+        {1, 300, u"20 ms", 1},  // refused: the old pause stays
+        {1, 100, u"100 ms", 1},
+    };
+    model.Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        model.MacroSelected(c.macro);
+        model.EventLineSelected(1);
+        model.EventDelayEdited(1, c.typed);
+        ASSERT_GT(Lines().size(), 1u);
+        EXPECT_EQ(Lines()[1], c.shown);
+        EXPECT_EQ(model.recorder.selectedLine, 1u);
+        EXPECT_EQ(host.eventSelection, 1u);
+        EXPECT_EQ(model.recorder.lines, Lines());
+        EXPECT_EQ(dialogs.messages.size(), c.messages);
+    }
+    EXPECT_EQ(model.recorder.lines.size(), 95u + 1u);
+}
+
 TEST_F(MacroManagerEventsTest, AnEditBeginningEndsCapture) {
     PutMacro(state->macroStore, u"Copy", {Dn(VkA)});
     model.Open();

@@ -174,6 +174,29 @@ TEST_F(MacroManagerModelTest, TheLoopOptionStoresTheTypedCountOrOne) {
     EXPECT_EQ(LoopCount(Draft(0)), 1);
 }
 
+TEST_F(MacroManagerModelTest, ALoopCountAbove999IsShownAndKeptWhole) {
+    // Counts the box could not hold when typed, written by an older file or another tool.
+    PutMacro(state->macroStore, u"Spam", {Dn(VkA)}, 1234);
+    PutMacro(state->macroStore, u"Flood", {Dn(VkB)}, 65535);
+    model.Open();
+    EXPECT_EQ(host.loopText, u"1234");
+    EXPECT_EQ(LoopCount(Draft(0)), 1234);
+    model.MacroSelected(1);
+    EXPECT_EQ(host.loopText, u"65535");
+    EXPECT_EQ(LoopCount(Draft(1)), 65535);
+    model.MacroSelected(0);
+    EXPECT_EQ(host.loopText, u"1234");
+
+    // Recording writes the window's settings into the record; the count goes with them.
+    Click(RecordButton);
+    Press(VkC, 10);
+    Click(RecordButton);
+    EXPECT_EQ(LoopCount(Draft(0)), 1234);
+    Click(OkButton);
+    EXPECT_EQ(LoopCount(state->macroStore[0]), 1234);
+    EXPECT_EQ(LoopCount(state->macroStore[1]), 65535);
+}
+
 TEST_F(MacroManagerModelTest, RenamesReachTheDraftButAnEmptyNameIsRefused) {
     PutMacro(state->macroStore, u"Copy", {Dn(VkA)});
     PutMacro(state->macroStore, u"Paste", {Dn(VkB)});

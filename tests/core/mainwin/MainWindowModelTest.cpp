@@ -470,5 +470,28 @@ TEST_F(MainWindowModelTest, FactoryResetAsksThenCollapsesEverything) {
     EXPECT_EQ(state->image, state->snapshot);
 }
 
+TEST_F(MainWindowModelTest, FirstPressAtTheLeftEndAfterTheProgramSetTheSlidersCounts) {
+    // After a read the sliders stand where the keyboard's values put them; pressing a slider's
+    // left end must bring its value to 0 at once, not wait for a second press.
+    state->image.lightBrightness = 30;
+    state->image.lightSpeed = 5;
+    state->image.reportRate = 2;
+    model.SetSliderPositions(30, 5, 2);
+    struct Case {
+        int id;
+        std::uint8_t ConfigImage::*field;
+    };
+    for (const auto& c : {Case{BrightnessSliderId, &ConfigImage::lightBrightness},
+                          Case{SpeedSliderId, &ConfigImage::lightSpeed},
+                          Case{ReportRateSliderId, &ConfigImage::reportRate}}) {
+        SCOPED_TRACE(c.id);
+        host.repaints = 0;
+        model.SliderPress(c.id, SliderChannelLeft);
+        EXPECT_EQ(model.Slider(c.id).position, 0);
+        EXPECT_EQ((*state).image.*c.field, 0);
+        EXPECT_EQ(host.repaints, 1);
+    }
+}
+
 }  // namespace
 }  // namespace zentrik

@@ -4,9 +4,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -190,6 +193,62 @@ TEST_F(KeyboardHookTest, AWindowDestroyedWhileHookedLetsTypingThrough) {
     gone.reset();
     QTest::keyClick(edit_, Qt::Key_A);
     EXPECT_EQ(edit_->text(), QStringLiteral("a"));
+}
+
+// A modal window that captures keys, as the macro manager does while it records.
+class CapturingDialog final : public QDialog {
+  public:
+    CapturingDialog() {
+        setModal(true);
+        edit = new QLineEdit(this);
+    }
+    std::vector<Captured> keys;
+    QLineEdit* edit = nullptr;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() != WM_HOOK_KEY) {
+            return QDialog::event(event);
+        }
+        const auto& key = static_cast<const HookKeyEvent&>(*event);
+        keys.push_back({key.wParam, key.lParam});
+        return true;
+    }
+};
+
+// A question asked while keys are captured ("Confirm to delete?" during a recording) is answered
+// from the keyboard, and the keys that answer it are not recorded, their releases included.
+TEST_F(KeyboardHookTest, AQuestionOverTheCapturingWindowTakesItsKeysUnrecorded) {
+    struct Case {
+        Qt::Key key;
+        int answer;
+    };
+    for (const auto& c :
+         {Case{Qt::Key_Return, QMessageBox::Ok}, Case{Qt::Key_Escape, QMessageBox::Cancel}}) {
+        SCOPED_TRACE(c.key);
+        CapturingDialog capture;
+        capture.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&capture));
+        ASSERT_TRUE(zentrik::installhook(&capture, 1));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Macro Manager"),
+                        QStringLiteral("Confirm to delete?"), QMessageBox::Ok | QMessageBox::Cancel,
+                        &capture);
+        QTimer::singleShot(0, &box, [&] {
+            QTest::keyPress(&box, c.key);
+            if (box.isVisible()) {
+                box.done(-1);  // the key never arrived
+            }
+        });
+        EXPECT_EQ(box.exec(), c.answer);
+        // The release comes when the question has gone.
+        QTest::keyRelease(capture.edit, c.key);
+        EXPECT_TRUE(capture.keys.empty());
+
+        QTest::keyClick(capture.edit, Qt::Key_B);
+        EXPECT_EQ(capture.keys, (std::vector<Captured>{{0x42, Press}, {0x42, Release}}));
+        EXPECT_TRUE(capture.edit->text().isEmpty());
+        zentrik::removehook();
+    }
 }
 
 }  // namespace

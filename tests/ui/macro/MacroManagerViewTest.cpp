@@ -134,6 +134,87 @@ TEST_F(MacroManagerViewTest, DelayEditShowsTheNumberAndCapsAt60000) {
     EXPECT_EQ(dialog.Model().EventRows()[static_cast<std::size_t>(line)].text, u"60000 ms");
 }
 
+TEST_F(MacroManagerViewTest, TheSelectedMacroIsDrawnInCyan) {
+    Open();
+    auto& macros = dialog.MacroList();
+    ASSERT_EQ(macros.CurrentRow(), 0);
+    const QImage list = macros.Render();
+    const QRect row = macros.ItemRect(0);
+    int cyan = 0, yellow = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = row.left(); x <= row.right(); ++x) {
+            const QColor c = list.pixelColor(x, y);
+            cyan += c.red() < 60 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+            yellow += c.red() > 200 && c.green() > 200 && c.blue() < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(cyan, 10);
+    EXPECT_EQ(yellow, 0);
+}
+
+// A macro whose 190 bytes are full: A down and up by turns, the second event 20 ms after the
+// first. A pause of 127 ms or more needs 2 more bytes and is refused.
+void AddFullMacro(AppState& state) {
+    auto& record = state.macroStore[*AddMacro(state.macroStore, u"Full")];
+    SetLoopCount(record, 1);
+    for (std::size_t i = 0; i < 95; ++i) {
+        const KeyMotion motion = i % 2 == 0 ? KeyMotion::Press : KeyMotion::Release;
+        const auto vk = EncodeMacroEvent(motion, i == 1 ? 20 : 1, 0x41);
+        const auto device = EncodeMacroEvent(motion, i == 1 ? 20 : 1, VkNames()[0x41].hidUsage);
+        for (std::size_t b = 0; b < vk.length; ++b) {
+            record.vkEvents[2 * i + b] = vk.bytes[b];
+            record.deviceEvents[2 * i + b] = device.bytes[b];
+        }
+    }
+}
+
+TEST_F(MacroManagerViewTest, APauseEditShowsWhatWasStoredOnTheLineBothKeepSelected) {
+    AddFullMacro(*state);
+    Open();
+    struct Case {
+        std::size_t macro;
+        QString typed, shown;
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("75"), QStringLiteral("75 ms")},
+        {1, QStringLiteral("300"), QStringLiteral("20 ms")},  // no room: the old pause stays
+    };
+    auto& events = dialog.EventList();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dialog.Model().MacroSelected(c.macro);
+        const int line = DelayLine(events);
+        ASSERT_GE(line, 0);
+        QTest::mouseClick(events.viewport(), Qt::LeftButton, {}, events.ItemRect(line).center());
+        QTest::mouseDClick(events.viewport(), Qt::LeftButton, {}, events.ItemRect(line).center());
+        ASSERT_NE(events.Editor(), nullptr);
+        events.Editor()->selectAll();
+        QTest::keyClicks(events.Editor(), c.typed);
+        QTest::keyClick(events.Editor(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(events.ItemText(line), c.shown);
+        EXPECT_EQ(events.CurrentRow(), line);
+        EXPECT_EQ(dialog.Model().recorder.selectedLine, static_cast<std::size_t>(line));
+    }
+}
+
+TEST_F(MacroManagerViewTest, ALoadedLoopCountAbove999IsShownAndKept) {
+    SetLoopCount(state->macroStore[0], 1234);
+    Open();
+    EXPECT_EQ(dialog.LoopBox().text(), QStringLiteral("1234"));
+    EXPECT_TRUE(dialog.LoopBox().isEnabled());
+    Click(300, 410);  // OK
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(LoopCount(state->macroStore[0]), 1234);
+
+    // Typed, the count has 3 digits at most.
+    Open();
+    dialog.LoopBox().clear();
+    QTest::keyClicks(&dialog.LoopBox(), QStringLiteral("56789"));
+    EXPECT_EQ(dialog.LoopBox().text(), QStringLiteral("567"));
+    EXPECT_EQ(LoopCount(state->macroDraft[0]), 567);
+}
+
 // The whole path: record a macro through the keyboard hook in the window, OK, the main window's
 // export and keymap.bin, then Save sends the block to the keyboard.
 TEST(MacroManagerEndToEnd, RecordedMacroReachesTheKeyboardAfterSave) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QLabel>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
@@ -173,6 +177,72 @@ TEST(WindowProgram, ScreenshotShowsAKeyChangedFromTheCommandLine) {
               bright.copy(KeyArea(63)).convertToFormat(QImage::Format_RGB32));
     const QRect s = KeyArea(64).translated(KeyboardOrigin.x, KeyboardOrigin.y);
     EXPECT_EQ(before.copy(s), after.copy(s));  // its neighbour is untouched
+}
+
+TEST_F(MainWindowViewTest, TheHomePageAddressEndsInsideTheHelpPopUp) {
+    const QImage closed = window.Render();
+    window.Model().helpOpen = true;
+    const QImage open = window.Render();
+    const QImage popup = Skin("HelpWindow.png");
+    ASSERT_FALSE(popup.isNull());
+    const QRect area(830, 22, popup.width(), popup.height());
+    // The address line's band: whatever differs there from the bare pop-up is its text.
+    int textLeft = open.width(), textRight = -1;
+    for (int y = area.top(); y < area.top() + 25; ++y) {
+        for (int x = area.left(); x < open.width(); ++x) {
+            const QRgb under = area.contains(x, y) ? popup.pixel(x - area.left(), y - area.top())
+                                                   : closed.pixel(x, y);
+            if (open.pixel(x, y) != under) {
+                textLeft = std::min(textLeft, x);
+                textRight = std::max(textRight, x);
+            }
+        }
+    }
+    ASSERT_GE(textRight, 0) << "no address drawn";
+    EXPECT_GE(textLeft, 850);
+    EXPECT_LE(textRight, area.right() - 4) << "the address runs over the pop-up's edge";
+}
+
+TEST_F(MainWindowViewTest, TheAboutBoxNamesTheProgramAndItsVersion) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QString title;
+    QStringList lines;
+    bool menuShown = false;
+    // The window menu opens on a right click; its only item opens the About box, modal.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || menu->actions().isEmpty()) {
+            if (menu != nullptr) {
+                menu->close();
+            }
+            return;
+        }
+        menuShown = true;
+        QTimer::singleShot(0, [&] {
+            QWidget* about = QApplication::activeModalWidget();
+            if (about == nullptr) {
+                return;
+            }
+            title = about->windowTitle();
+            for (const auto* label : about->findChildren<QLabel*>()) {
+                lines << label->text();
+            }
+            about->close();
+        });
+        menu->actions().first()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(500, 300),
+                            window.mapToGlobal(QPoint(500, 300)));
+    QApplication::sendEvent(&window, &click);
+    ASSERT_TRUE(menuShown);
+    EXPECT_EQ(title, QStringLiteral("About Zentrik keyboard settings"));
+    const QString all = lines.join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("Zentrik keyboard settings"))) << all.toStdString();
+    // The version the project is built as, from the build files, not one written in the code.
+    EXPECT_TRUE(all.contains(QStringLiteral("version " ZENTRIK_VERSION))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("Tastrel"))) << all.toStdString();
 }
 
 }  // namespace
