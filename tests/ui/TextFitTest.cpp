@@ -93,6 +93,13 @@ class ProbeCanvas final : public Canvas {
             inner_.Text(text, x, y, height, colour);
         }
     }
+    void TextWithin(std::u16string_view text, int x, int y, int height, Rgb colour,
+                    int width) override {
+        captions.push_back({std::u16string(text), x, y, pictures.size()});
+        if (text != hidden_) {
+            inner_.TextWithin(text, x, y, height, colour, width);
+        }
+    }
     void Fill(int left, int top, int right, int bottom, Rgb colour) override {
         inner_.Fill(left, top, right, bottom, colour);
     }
@@ -231,9 +238,9 @@ TEST_F(TextFitTest, KeyAssignmentCaptionsStayInsideTheirButtons) {
     dialog.Model().Destroyed();
 }
 
-// Open: at its cell height "Single/Combine" is about 85 pixels wide, from x 6 of a tab picture
-// 81 pixels wide; it needs a tab strip whose first tab is wider or has no edge under the text.
-TEST_F(TextFitTest, DISABLED_SingleCombineTabCaptionStaysInsideItsTab) {
+// At its cell height "Single/Combine" is about 85 pixels wide, from x 6 of a tab 81 pixels wide:
+// it is narrowed to fit.
+TEST_F(TextFitTest, SingleCombineTabCaptionStaysInsideItsTab) {
     ui::CKeyMap dialog(*state, skins, Skins(ui::SkinSubfolder::Custom), dialogs);
     dialog.Model().Open();
     ExpectCaptionsInside(skins,
@@ -253,9 +260,9 @@ TEST_F(TextFitTest, MacroManagerCaptionsStayInsideTheirButtons) {
                          {u"Stop Recording", u"New", u"Delete", u"OK", u"Cancel"});
 }
 
-// Open: "Start Recording" at its cell height is as wide as the 90-pixel button it starts 1 pixel
-// inside, and its last column falls on the window beside the button.
-TEST_F(TextFitTest, DISABLED_StartRecordingStaysInsideItsButton) {
+// "Start Recording" at its cell height is as wide as the 90-pixel button it starts inside: it is
+// narrowed to fit.
+TEST_F(TextFitTest, StartRecordingStaysInsideItsButton) {
     ui::CMacroRecordDlg dialog(*state, skins, Skins(ui::SkinSubfolder::MacroManagement), dialogs);
     dialog.Model().Open();
     ExpectCaptionsInside(skins,

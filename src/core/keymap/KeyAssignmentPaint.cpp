@@ -105,8 +105,10 @@ void KeyAssignmentModel::PaintPage(Canvas& canvas) const {
     }
     for (std::size_t tab = 0; tab < TabCaptions.size(); ++tab) {
         const auto& caption = TabCaptions[tab];  // the current page's tab is white
-        Text(canvas, caption.english, caption.chinese, Chinese() ? caption.chineseX : caption.x,
-             TabCaptionY, 14, tab == page ? White : Grey);
+        const auto& button = buttons[ButtonTabSingleCombine + tab];
+        const int x = Chinese() ? caption.chineseX : caption.x;
+        canvas.TextWithin(Chinese() ? caption.chinese : caption.english, x, TabCaptionY, 14,
+                          tab == page ? White : Grey, button.right - 1 - x);
     }
     if (currentPage == PageSingleCombine) {
         Text(canvas, u"Single", u"单键", 20, 69, 14, Grey);

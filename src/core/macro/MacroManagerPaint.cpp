@@ -36,8 +36,10 @@ void MacroManagerModel::Paint(Canvas& canvas) {
     const auto& record = hotAreas[AreaRecord];
     canvas.Image(record.Image(), record.left, record.top);
     const bool on = recorder.recordButtonOn;
-    Text(canvas, on ? u"Stop Recording" : u"Start Recording", on ? u"停止录制" : u"开始录制",
-         chinese ? 310 : 291, 103);
+    const int recordX = chinese ? 310 : 291;
+    canvas.TextWithin(
+        chinese ? (on ? u"停止录制" : u"开始录制") : (on ? u"Stop Recording" : u"Start Recording"),
+        recordX, 103, 15, White, record.right - 1 - recordX);
     if (chinese) {
         canvas.Text(u"记录按键动作", 290, 168, 15, White);
         canvas.Text(u"间的延迟", 290, 184, 15, White);
@@ -72,8 +74,10 @@ void MacroManagerModel::PaintArea(Canvas& canvas, int area) {
     canvas.Image(hot.Image(), hot.left, hot.top);
     if (area == AreaRecord) {
         const bool on = recorder.recordButtonOn;
-        Text(canvas, on ? u"Stop Recording" : u"Start Recording", on ? u"停止录制" : u"开始录制",
-             hot.left + (Chinese() ? 20 : 2), hot.top + 3);
+        const int x = hot.left + (Chinese() ? 20 : 2);
+        canvas.TextWithin(Chinese() ? (on ? u"停止录制" : u"开始录制")
+                                    : (on ? u"Stop Recording" : u"Start Recording"),
+                          x, hot.top + 3, 15, White, hot.right - 1 - x);
     }
     DrawButtonCaptions(canvas);
 }

@@ -32,6 +32,13 @@ class Canvas {
     virtual void Bitmap(int id, int sx, int sy, int w, int h, int x, int y) = 0;
     // Text in Arial of the given pixel height, weight 300, top-left at (x, y), no background.
     virtual void Text(std::u16string_view text, int x, int y, int height, Rgb colour) = 0;
+    // The same text for a caption its button must hold: narrowed just enough to end within
+    // `width` pixels of x, at the same height. A canvas that cannot measure draws it as Text.
+    virtual void TextWithin(std::u16string_view text, int x, int y, int height, Rgb colour,
+                            int width) {
+        (void)width;
+        Text(text, x, y, height, colour);
+    }
     // Fills left/top inclusive to right/bottom exclusive.
     virtual void Fill(int left, int top, int right, int bottom, Rgb colour) = 0;
     // 1-pixel lines through the points, in order.

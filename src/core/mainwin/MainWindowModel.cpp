@@ -48,8 +48,11 @@ MainWindowModel::MainWindowModel(AppState& state, MainWindowHost& host, Dialogs&
     sliders_[ReportSlot].notifyId = ReportRateSliderId;
     sliders_[ReportSlot].SetRange(0, 3);
     sliders_[ReportSlot].SetPosition(1);
-    for (auto& slider : sliders_) {
-        slider.UpdateThumb();
+    for (std::size_t index = 0; index < sliders_.size(); ++index) {
+        sliders_[index].UpdateThumb();
+        // What the program set is what the slider was last seen at, so a first press anywhere
+        // else counts.
+        lastSliderPositions_[index] = sliders_[index].position;
     }
     sliderWindows_[SpeedSlot] = {28, 303, SliderTrackWidth, SliderTrackHeight, true};
     sliderWindows_[BrightnessSlot] = {28, 260, SliderTrackWidth, SliderTrackHeight, true};

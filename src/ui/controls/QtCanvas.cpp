@@ -107,6 +107,30 @@ void QtCanvas::Text(std::u16string_view text, int x, int y, int height, Rgb colo
     painter.drawText(QPoint(x, y + QFontMetrics(font).ascent()), string);
 }
 
+void QtCanvas::TextWithin(std::u16string_view text, int x, int y, int height, Rgb colour,
+                          int width) {
+    if (!IsValid() || text.empty()) {
+        return;
+    }
+    const QFont font = WindowTextFont(height);
+    const QString string(reinterpret_cast<const QChar*>(text.data()),
+                         static_cast<qsizetype>(text.size()));
+    const QFontMetricsF metrics(font);
+    const qreal natural = metrics.boundingRect(string).right();
+    if (width <= 0 || natural <= width) {
+        Text(text, x, y, height, colour);
+        return;
+    }
+    QPainter& painter = Painter();
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(ToQColor(colour));
+    painter.translate(x, y + metrics.ascent());
+    painter.scale(width / natural, 1.0);
+    painter.drawText(QPointF(0, 0), string);
+    painter.restore();
+}
+
 void QtCanvas::Fill(int left, int top, int right, int bottom, Rgb colour) {
     if (!IsValid() || right <= left || bottom <= top) {
         return;

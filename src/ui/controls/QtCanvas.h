@@ -40,6 +40,8 @@ class QtCanvas final : public Canvas {
     void ImagePart(std::string_view file, int sx, int sy, int w, int h, int x, int y) override;
     void Bitmap(int id, int sx, int sy, int w, int h, int x, int y) override;
     void Text(std::u16string_view text, int x, int y, int height, Rgb colour) override;
+    void TextWithin(std::u16string_view text, int x, int y, int height, Rgb colour,
+                    int width) override;
     void Fill(int left, int top, int right, int bottom, Rgb colour) override;
     void Polyline(const std::vector<Point>& points, Rgb colour) override;
 

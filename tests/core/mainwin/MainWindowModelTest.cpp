@@ -373,9 +373,9 @@ TEST_F(MainWindowModelTest, SlidersMoveWithTheirSectionAndStorePositions) {
     model.Paint(*std::make_unique<RecordingCanvas>());
     EXPECT_EQ(model.SliderPlacement(ReportRateSliderId).top, 520 + 23 - 35);
 
-    // An unchanged position draws and writes nothing.
+    // An unchanged position draws and writes nothing: the brightness slider starts at 1.
     host.repaints = 0;
-    model.Slider(BrightnessSliderId).SetPosition(0);
+    model.Slider(BrightnessSliderId).SetPosition(1);
     model.OnSliderChanged(BrightnessSliderId);
     EXPECT_EQ(host.repaints, 0);
     model.SliderPress(BrightnessSliderId, SliderChannelRight);
