@@ -18,7 +18,9 @@ const char* const UsageText =
     "  profile list | save NAME | load NAME | delete NAME\n"
     "                       EVENTS like \"LCtrl dn, C dn, 50 ms, C up, LCtrl up\"\n"
     "  reset                restore the keyboard's factory settings\n"
-    "  listen               carry out the host-action keys until interrupted\n";
+    "  listen               carry out the host-action keys until interrupted\n"
+    "  doctor [--capture FILE]\n"
+    "                       check that this user can use the keyboard and say how to fix it\n";
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     Options options;

@@ -1,10 +1,12 @@
 #include "Session.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <ostream>
 #include <thread>
 
+#include "Doctor.h"
 #include "Settings.h"
 #include "Show.h"
 #include "base/Text.h"
@@ -31,6 +33,9 @@ constexpr std::chrono::seconds StartupReadLimit{30};
 int Session::Run() {
     if (const int status = CheckUsage(); status != Success) {
         return status;
+    }
+    if (options_.command == "doctor") {
+        return RunDoctor(options_, out_, err_);  // no start-up read: the keyboard may not open
     }
     folder_ = ProgramDataFolder(options_.dataDir);
     LoadStateFiles();
@@ -202,7 +207,12 @@ int Session::Listen() {
     std::signal(SIGCHLD, SIG_IGN);
     out_ << "Listening for the keyboard's host-action keys; Ctrl+C ends.\n" << std::flush;
     while (!interrupted) {
-        queue_.RunUntil([] { return interrupted.load(); }, 200ms);
+        // Woken for the keyboard's settle time too, never put to sleep for it.
+        std::chrono::milliseconds wait = 200ms;
+        if (const auto wake = connection_->NextWake()) {
+            wait = std::min(wait, *wake);
+        }
+        queue_.RunUntil([] { return interrupted.load(); }, wait);
         if (connection_->Watch(*engine_, *reader_) == Connection::Watched::Lost) {
             Warning("the keyboard is gone; waiting for it to come back");
         }

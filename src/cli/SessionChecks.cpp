@@ -20,6 +20,12 @@ int Session::CheckUsage() {
         if (!arguments.empty()) {
             return Usage(command + " takes no arguments");
         }
+    } else if (command == "doctor") {
+        const bool capture =
+            arguments.size() == 2 && arguments[0] == "--capture" && !arguments[1].empty();
+        if (!arguments.empty() && !capture) {
+            return Usage("doctor takes only --capture FILE");
+        }
     } else if (command == "set") {
         // Names and ranges are checked before the keyboard is touched; the rules between
         // settings only once its settings are read.

@@ -1,5 +1,6 @@
 #include "link/Discovery.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -14,6 +15,25 @@ constexpr std::string_view EventFragment = "ol04";
 bool IsKeyboard(const HidInterfaceInfo& info) {
     return info.vendorId == KeyboardVendorId && info.productId == KeyboardProductId &&
            info.path.size() <= MaxInterfacePathLength;
+}
+
+bool IsConfiguration(const HidInterfaceInfo& info, PathRules rules) {
+    if (rules == PathRules::WindowsFragments) {
+        return info.path.find(ConfigurationFragment) != std::string::npos;
+    }
+    return info.interfaceNumber == ConfigurationInterfaceNumber;
+}
+
+bool IsEvents(const HidInterfaceInfo& info, PathRules rules) {
+    if (rules == PathRules::WindowsFragments) {
+        return info.path.find(EventFragment) != std::string::npos;
+    }
+    return info.interfaceNumber != ConfigurationInterfaceNumber && info.declaresInputReport4;
+}
+
+bool MayBeEvents(const HidInterfaceInfo& info, PathRules rules) {
+    return rules == PathRules::InterfaceNumbers &&
+           info.interfaceNumber != ConfigurationInterfaceNumber && info.descriptorUnknown;
 }
 
 template <typename Predicate>
@@ -38,22 +58,63 @@ constexpr std::uint8_t LongItemPrefix = 0xFE;
 
 std::optional<std::string> ChooseConfigurationInterface(
     std::span<const HidInterfaceInfo> interfaces, PathRules rules) {
-    return FirstKeyboardInterface(interfaces, [rules](const HidInterfaceInfo& info) {
-        if (rules == PathRules::WindowsFragments) {
-            return info.path.find(ConfigurationFragment) != std::string::npos;
-        }
-        return info.interfaceNumber == ConfigurationInterfaceNumber;
-    });
+    return FirstKeyboardInterface(
+        interfaces, [rules](const HidInterfaceInfo& info) { return IsConfiguration(info, rules); });
 }
 
 std::optional<std::string> ChooseEventInterface(std::span<const HidInterfaceInfo> interfaces,
                                                 PathRules rules) {
-    return FirstKeyboardInterface(interfaces, [rules](const HidInterfaceInfo& info) {
-        if (rules == PathRules::WindowsFragments) {
-            return info.path.find(EventFragment) != std::string::npos;
+    return FirstKeyboardInterface(
+        interfaces, [rules](const HidInterfaceInfo& info) { return IsEvents(info, rules); });
+}
+
+InterfaceChoice ChooseKeyboardInterfaces(std::span<const HidInterfaceInfo> interfaces,
+                                         PathRules rules,
+                                         const std::optional<std::string>& deviceKey) {
+    std::vector<std::string> keys;  // in order of first appearance
+    for (const auto& info : interfaces) {
+        if (IsKeyboard(info) && std::find(keys.begin(), keys.end(), info.deviceKey) == keys.end()) {
+            keys.push_back(info.deviceKey);
         }
-        return info.interfaceNumber != ConfigurationInterfaceNumber && info.declaresInputReport4;
-    });
+    }
+    const auto choiceFor = [&](const std::string& key) {
+        InterfaceChoice choice;
+        std::optional<HidInterfaceInfo> unknown;
+        for (const auto& info : interfaces) {
+            if (!IsKeyboard(info) || info.deviceKey != key) {
+                continue;
+            }
+            if (!choice.configuration && IsConfiguration(info, rules)) {
+                choice.configuration = info;
+            } else if (!choice.events && IsEvents(info, rules)) {
+                choice.events = info;
+            } else if (!unknown && MayBeEvents(info, rules)) {
+                unknown = info;
+            }
+        }
+        if (!choice.events) {
+            choice.events = unknown;
+        }
+        return choice;
+    };
+    if (deviceKey) {
+        return choiceFor(*deviceKey);
+    }
+    std::vector<InterfaceChoice> choices;
+    for (const auto& key : keys) {
+        choices.push_back(choiceFor(key));
+    }
+    for (const auto wanted : {0, 1, 2}) {
+        for (const auto& choice : choices) {
+            const bool fits = wanted == 0   ? choice.configuration && choice.events
+                              : wanted == 1 ? choice.configuration.has_value()
+                                            : choice.events.has_value();
+            if (fits) {
+                return choice;
+            }
+        }
+    }
+    return {};
 }
 
 bool DeclaresInputReport(std::span<const std::uint8_t> reportDescriptor, std::uint8_t reportId) {

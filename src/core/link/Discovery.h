@@ -26,6 +26,12 @@ struct HidInterfaceInfo {
     std::uint16_t productId = 0;
     int interfaceNumber = -1;
     bool declaresInputReport4 = false;  // its report descriptor has an Input item for report id 4
+    // The USB device the interface belongs to (on Linux its sysfs folder); interfaces with the
+    // same key are one keyboard. Empty when unknown: all such interfaces count as one keyboard.
+    std::string deviceKey{};
+    // The report descriptor could not be read (the node may not be readable either), so it is
+    // not known whether it declares input report 4.
+    bool descriptorUnknown = false;
 };
 
 enum class PathRules {
@@ -44,6 +50,21 @@ std::optional<std::string> ChooseConfigurationInterface(
     std::span<const HidInterfaceInfo> interfaces, PathRules rules);
 std::optional<std::string> ChooseEventInterface(std::span<const HidInterfaceInfo> interfaces,
                                                 PathRules rules);
+
+struct InterfaceChoice {
+    std::optional<HidInterfaceInfo> configuration;
+    std::optional<HidInterfaceInfo> events;
+};
+
+// Both interfaces of one keyboard. With `deviceKey` only that keyboard's interfaces count (the
+// other side is open on it already). Otherwise the keyboard, in order of first appearance, that
+// has both interfaces wins; failing that the first one with a configuration interface, then the
+// first one with an event interface. Within a keyboard the event interface is the first
+// non-configuration interface that declares input report 4, or, when none does, the first whose
+// descriptor is unknown (so that a node this user may not read is still tried and reported).
+InterfaceChoice ChooseKeyboardInterfaces(std::span<const HidInterfaceInfo> interfaces,
+                                         PathRules rules,
+                                         const std::optional<std::string>& deviceKey = {});
 
 // True when the HID report descriptor has an Input main item while the current report id is
 // `reportId` (0 = a descriptor without report ids). Report ids survive Push/Pop as the HID rules

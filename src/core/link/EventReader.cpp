@@ -24,14 +24,17 @@ void EventReader::Start() {
 void EventReader::Stop() {
     stop_ = true;
     if (thread_.joinable()) {
+        // A wait that has not begun yet ends at once too, so the flag above is always seen.
+        transport_.InterruptEventWait();
         thread_.join();
     }
 }
 
 void EventReader::Loop() {
+    const auto wait = transport_.CanInterruptEventWait() ? WaitForever : WaitSlice;
     while (!stop_) {
         EventReport report{};
-        const auto status = transport_.ReadEvent(report, WaitSlice);
+        const auto status = transport_.ReadEvent(report, wait);
         if (status == EventStatus::Failed) {
             break;  // the event interface is gone; an arrival starts a new reader
         }

@@ -27,11 +27,14 @@ class EventReader {
     EventReader& operator=(const EventReader&) = delete;
 
     void Start();
-    // Returns once the thread has left its loop: within one wait of the loop (about 200 ms).
+    // Returns once the thread has left its loop: at once when the transport can interrupt its
+    // event wait (the reader then blocks until a report arrives and never wakes up idly),
+    // otherwise within one WaitSlice.
     void Stop();
     // False once the loop ended, by Stop() or because the event interface failed.
     bool Running() const { return running_; }
 
+    // The longest wait of a reader whose transport cannot interrupt its event wait.
     static constexpr std::chrono::milliseconds WaitSlice{200};
 
   private:

@@ -24,6 +24,8 @@ class TracingTransport final : public Transport {
     TransferStatus WritePacket(const Packet& packet) override;
     TransferStatus ReadPacket(Packet& packet) override;
     EventStatus ReadEvent(EventReport& report, std::chrono::milliseconds timeout) override;
+    bool CanInterruptEventWait() const override { return inner_.CanInterruptEventWait(); }
+    void InterruptEventWait() override { inner_.InterruptEventWait(); }
 
   private:
     Transport& inner_;

@@ -13,6 +13,10 @@ enum class TransferStatus { Ok, Failed };
 
 enum class EventStatus { Received, TimedOut, Failed };
 
+// A ReadEvent timeout that never runs out: only a report, a failure or InterruptEventWait()
+// ends the wait. Only for transports whose CanInterruptEventWait() is true.
+inline constexpr std::chrono::milliseconds WaitForever = std::chrono::milliseconds::max();
+
 class Transport {
   public:
     virtual ~Transport() = default;
@@ -26,6 +30,12 @@ class Transport {
 
     // Event side: waits at most `timeout` for the next input report.
     virtual EventStatus ReadEvent(EventReport& report, std::chrono::milliseconds timeout) = 0;
+
+    // Whether InterruptEventWait() works, so that an event wait may be unbounded.
+    virtual bool CanInterruptEventWait() const { return false; }
+    // Called from another thread: the ReadEvent waiting now returns TimedOut within a few
+    // milliseconds, or, when none is waiting, the next one returns TimedOut at once.
+    virtual void InterruptEventWait() {}
 };
 
 // The protocol's pauses. The real one sleeps; tests record what was asked for.

@@ -2,12 +2,14 @@
 // The keyboard a program run talks to: the real one through hidapi, or the simulated one; with
 // the trace wrappers when asked for, and the hot-plug watch.
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <filesystem>
 #include "link/EventReader.h"
+#include "link/HotPlugPolicy.h"
 #include "link/ReportProtocol.h"
 #include "link/SyncEngine.h"
 #include "link/Trace.h"
@@ -33,6 +35,14 @@ struct ConnectionOptions {
     bool waitForKeyboard = false;
 };
 
+// Whether the keyboard can be used, and if not, why: as of the last attempt to open it.
+enum class KeyboardAccess {
+    Usable,
+    Absent,  // not attached (or not all of its interfaces)
+    Denied,  // attached, but this user may not open it: the udev rule is missing or not applied
+    Failed,  // attached, and opening failed for another reason
+};
+
 class Connection {
   public:
     // Empty, with `problem` set to one line for the user, when no keyboard can be used. With
@@ -44,24 +54,40 @@ class Connection {
 
     // Both interfaces are open (always, for the simulated keyboard).
     bool IsOpen() const;
+    // The configuration interface is open: the keyboard can be read and written, even while its
+    // event interface is not open yet (Watch retries that one).
+    bool ConfigurationOpen() const;
+    KeyboardAccess Access() const;
     // Readable when a hot-plug change is pending; -1 when nothing is watched.
     int WatchDescriptor() const;
+    // How soon Watch wants to be called even if the descriptor stays quiet (the keyboard's settle
+    // time after an arrival); empty when nothing is pending.
+    std::optional<std::chrono::milliseconds> NextWake() const;
 
     ReportProtocol& Protocol() { return *protocol_; }
     Transport& Events() { return *transport_; }
     std::string Description() const;
 
     enum class Watched { Nothing, Lost, Back };
-    // Follows the keyboard being unplugged and plugged in again: a removal stops the reader and
-    // closes the keyboard; an arrival reopens it, re-reads it and starts a new reader.
+    // Follows the keyboard being unplugged and plugged in again; never sleeps. Call it when the
+    // descriptor is readable and when NextWake() has passed. A removal of an open node stops the
+    // reader and closes the keyboard at once. Arrivals (and udev's "change" and "bind" while a
+    // side is closed) are settled first: once the keyboard has been quiet for 2 s, each closed
+    // side is opened, a new reader started and, when the configuration side opened, the keyboard
+    // re-read.
     Watched Watch(SyncEngine& engine, EventReader& reader);
 
   private:
     Connection();
+    OpenNodes Nodes() const;
+    bool Reopen(SyncEngine& engine, EventReader& reader);
 
     std::unique_ptr<sim::SimulatedKeyboard> simulated_;
     std::unique_ptr<hid::HidKeyboard> real_;
     std::unique_ptr<hid::HotPlugMonitor> monitor_;
+    std::unique_ptr<HotPlugPolicy> policy_;  // with the monitor
+    KeyboardAccess configurationAccess_ = KeyboardAccess::Usable;
+    KeyboardAccess eventsAccess_ = KeyboardAccess::Usable;
     std::optional<std::string> simulationFile_;
     SleepingPacer sleeping_;
     std::unique_ptr<TracingTransport> tracingTransport_;

@@ -19,26 +19,55 @@ bool IsPending(int fileDescriptor) {
     return ::poll(&pending, 1, 0) > 0 && (pending.revents & POLLIN) != 0;
 }
 
-std::optional<DeviceChange> ChangeOf(udev_device* device) {
-    const char* const action = udev_device_get_action(device);
+std::optional<UdevAction> ActionOf(std::string_view action) {
+    if (action == "add") {
+        return UdevAction::Add;
+    }
+    if (action == "change") {
+        return UdevAction::Change;
+    }
+    if (action == "bind") {
+        return UdevAction::Bind;
+    }
+    if (action == "remove") {
+        return UdevAction::Remove;
+    }
+    return std::nullopt;  // "unbind", "move", "online", "offline"
+}
+
+// `hid` is a device of the "hid" subsystem, or null.
+bool IsKeyboard(udev_device* hid) {
+    const char* const hidId =
+        hid != nullptr ? udev_device_get_property_value(hid, "HID_ID") : nullptr;
+    return hidId != nullptr && IsKeyboardHidId(hidId);
+}
+
+std::optional<UdevEvent> EventOf(udev_device* device) {
+    const char* const actionName = udev_device_get_action(device);
+    const char* const subsystem = udev_device_get_subsystem(device);
+    if (actionName == nullptr || subsystem == nullptr) {
+        return std::nullopt;
+    }
+    const auto action = ActionOf(actionName);
+    if (!action) {
+        return std::nullopt;
+    }
+    if (std::string_view(subsystem) == "hid") {
+        if (*action != UdevAction::Bind || !IsKeyboard(device)) {
+            return std::nullopt;  // the nodes' own events say the rest
+        }
+        return UdevEvent{UdevAction::Bind, {}, true};
+    }
     const char* const devnode = udev_device_get_devnode(device);
-    if (action == nullptr || devnode == nullptr) {
+    if (devnode == nullptr) {
         return std::nullopt;
     }
-    if (std::string_view(action) == "remove") {
-        return DeviceChange{DeviceChange::Kind::Removal, devnode};
-    }
-    if (std::string_view(action) != "add") {
-        return std::nullopt;
+    if (*action == UdevAction::Remove) {
+        return UdevEvent{UdevAction::Remove, devnode, false};
     }
     // Owned by `device`: not to be released here.
     udev_device* const hid = udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr);
-    const char* const hidId =
-        hid != nullptr ? udev_device_get_property_value(hid, "HID_ID") : nullptr;
-    if (hidId == nullptr || !IsKeyboardHidId(hidId)) {
-        return std::nullopt;
-    }
-    return DeviceChange{DeviceChange::Kind::Arrival, devnode};
+    return UdevEvent{*action, devnode, IsKeyboard(hid)};
 }
 
 }  // namespace
@@ -54,6 +83,7 @@ HotPlugMonitor::HotPlugMonitor() {
         return;
     }
     if (udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) < 0 ||
+        udev_monitor_filter_add_match_subsystem_devtype(monitor, "hid", nullptr) < 0 ||
         udev_monitor_enable_receiving(monitor) < 0) {
         udev_monitor_unref(monitor);
         return;
@@ -70,7 +100,7 @@ int HotPlugMonitor::FileDescriptor() const {
     return monitor_ != nullptr ? udev_monitor_get_fd(monitor_) : -1;
 }
 
-std::optional<DeviceChange> HotPlugMonitor::TakeChange() {
+std::optional<UdevEvent> HotPlugMonitor::TakeChange() {
     if (monitor_ == nullptr) {
         return std::nullopt;
     }
@@ -79,10 +109,10 @@ std::optional<DeviceChange> HotPlugMonitor::TakeChange() {
         if (device == nullptr) {
             continue;  // a message that was not a device event
         }
-        auto change = ChangeOf(device);
+        auto event = EventOf(device);
         udev_device_unref(device);
-        if (change) {
-            return change;
+        if (event) {
+            return event;
         }
     }
     return std::nullopt;

@@ -153,7 +153,9 @@ TransferStatus SimulatedKeyboard::ReadPacket(Packet& packet) {
 
 EventStatus SimulatedKeyboard::ReadEvent(EventReport& report, std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const bool forever = timeout == WaitForever;
+    const auto deadline = forever ? std::chrono::steady_clock::time_point::max()
+                                  : std::chrono::steady_clock::now() + timeout;
     while (true) {
         if (GoneLocked()) {
             return EventStatus::Failed;
@@ -164,6 +166,10 @@ EventStatus SimulatedKeyboard::ReadEvent(EventReport& report, std::chrono::milli
             events_.pop_front();
             return EventStatus::Received;
         }
+        if (interruptRequested_) {
+            interruptRequested_ = false;
+            return EventStatus::TimedOut;
+        }
         if (now >= deadline) {
             return EventStatus::TimedOut;
         }
@@ -171,8 +177,18 @@ EventStatus SimulatedKeyboard::ReadEvent(EventReport& report, std::chrono::milli
         if (!events_.empty()) {
             wakeAt = std::min(wakeAt, events_.front().due);
         }
-        eventsChanged_.wait_until(lock, wakeAt);
+        if (wakeAt == std::chrono::steady_clock::time_point::max()) {
+            eventsChanged_.wait(lock);
+        } else {
+            eventsChanged_.wait_until(lock, wakeAt);
+        }
     }
+}
+
+void SimulatedKeyboard::InterruptEventWait() {
+    std::lock_guard lock(mutex_);
+    interruptRequested_ = true;
+    eventsChanged_.notify_all();
 }
 
 void SimulatedKeyboard::HandleRequestLocked(const FeatureReport& report) {

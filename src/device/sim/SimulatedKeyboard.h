@@ -41,6 +41,8 @@ class SimulatedKeyboard final : public Transport {
     TransferStatus ReadPacket(Packet& packet) override;
     // Transport, event side.
     EventStatus ReadEvent(EventReport& report, std::chrono::milliseconds timeout) override;
+    bool CanInterruptEventWait() const override { return true; }
+    void InterruptEventWait() override;
 
     // A key press on the real keyboard. Only keys whose entry is HostEvent report anything:
     // the event report 04 01 <code> 00. Indexes outside the layout are ignored.
@@ -109,6 +111,7 @@ class SimulatedKeyboard final : public Transport {
     std::vector<std::uint8_t> bulkData_;
 
     std::deque<PendingEvent> events_;
+    bool interruptRequested_ = false;  // the next (or current) event wait ends at once
     bool dropAcknowledgements_ = false;
     int acknowledgementsBeforeDrop_ = -1;  // -1: no countdown
     int transfersBeforeUnplug_ = -1;       // -1: no countdown

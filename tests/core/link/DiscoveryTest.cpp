@@ -107,6 +107,83 @@ TEST(Discovery, ChoosesTheKeyboardInterfaces) {
     }
 }
 
+// Linux: interfaces of keyboards told apart by their USB device.
+HidInterfaceInfo On(std::string key, std::string path, int interfaceNumber, bool report4,
+                    bool unknown = false) {
+    HidInterfaceInfo info{std::move(path), KeyboardVendorId, KeyboardProductId, interfaceNumber,
+                          report4};
+    info.deviceKey = std::move(key);
+    info.descriptorUnknown = unknown;
+    return info;
+}
+
+TEST(Discovery, TakesBothInterfacesFromOneKeyboard) {
+    struct Case {
+        const char* name;
+        Interfaces interfaces;
+        std::optional<std::string> deviceKey;
+        std::optional<std::string> configuration;
+        std::optional<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        {"two keyboards interleaved: the first to appear with both",
+         {On("usb2", "/dev/hidraw5", 1, true), On("usb1", "/dev/hidraw1", 1, true),
+          On("usb1", "/dev/hidraw3", 3, false), On("usb2", "/dev/hidraw7", 3, false)},
+         std::nullopt,
+         "/dev/hidraw7",
+         "/dev/hidraw5"},
+        {"a keyboard with both beats an earlier one with events only",
+         {On("usb2", "/dev/hidraw5", 1, true), On("usb1", "/dev/hidraw1", 1, true),
+          On("usb1", "/dev/hidraw3", 3, false)},
+         std::nullopt,
+         "/dev/hidraw3",
+         "/dev/hidraw1"},
+        {"no keyboard with both: the configuration interface first",
+         {On("usb2", "/dev/hidraw5", 1, true), On("usb1", "/dev/hidraw3", 3, false)},
+         std::nullopt,
+         "/dev/hidraw3",
+         std::nullopt},
+        {"the other side is open on usb2: only usb2 counts",
+         {On("usb1", "/dev/hidraw1", 1, true), On("usb1", "/dev/hidraw3", 3, false),
+          On("usb2", "/dev/hidraw7", 3, false)},
+         "usb2",
+         "/dev/hidraw7",
+         std::nullopt},
+        {"unknown keys are one keyboard",
+         {On("", "/dev/hidraw3", 3, false), On("", "/dev/hidraw1", 1, true)},
+         std::nullopt,
+         "/dev/hidraw3",
+         "/dev/hidraw1"},
+        {"an unreadable descriptor is tried when none declares report 4",
+         {On("usb1", "/dev/hidraw0", 0, false), On("usb1", "/dev/hidraw1", 1, false, true),
+          On("usb1", "/dev/hidraw3", 3, false)},
+         std::nullopt,
+         "/dev/hidraw3",
+         "/dev/hidraw1"},
+        {"a declared report 4 beats an unreadable descriptor listed before it",
+         {On("usb1", "/dev/hidraw0", 0, false, true), On("usb1", "/dev/hidraw1", 1, true),
+          On("usb1", "/dev/hidraw3", 3, false, true)},
+         std::nullopt,
+         "/dev/hidraw3",
+         "/dev/hidraw1"},
+        {"other devices on the same key are skipped",
+         {Other("/dev/hidraw9", 0x1234, KeyboardProductId, 3, false),
+          On("", "/dev/hidraw1", 1, true)},
+         std::nullopt,
+         std::nullopt,
+         "/dev/hidraw1"},
+    };
+    for (const auto& test : cases) {
+        const auto choice =
+            ChooseKeyboardInterfaces(test.interfaces, PathRules::InterfaceNumbers, test.deviceKey);
+        EXPECT_EQ(choice.configuration ? std::optional(choice.configuration->path) : std::nullopt,
+                  test.configuration)
+            << test.name;
+        EXPECT_EQ(choice.events ? std::optional(choice.events->path) : std::nullopt, test.events)
+            << test.name;
+    }
+}
+
 // A keyboard interface with a boot keyboard (report 1), media keys (report 2) and a vendor
 // input report 4 of three bytes.
 const std::vector<std::uint8_t> KeyboardDescriptor = {

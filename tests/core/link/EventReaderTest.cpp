@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -62,6 +63,59 @@ TEST(EventReader, AcknowledgesAndForwardsEveryOtherWellFormedReport) {
     // The acknowledgement never reaches the window; code 0 does; a foreign report id does not.
     EXPECT_EQ(forwarded, (std::vector<std::uint8_t>{0x00, 0x2A}));
     EXPECT_FALSE(reader.Running());  // the interface failed, so the reader ended by itself
+}
+
+// An idle event interface that waits as long as it is asked to, unless interrupted.
+class InterruptibleEvents final : public Transport {
+  public:
+    TransferStatus SetFeature(const FeatureReport&) override { return TransferStatus::Failed; }
+    TransferStatus GetFeature(FeatureReport&) override { return TransferStatus::Failed; }
+    TransferStatus WritePacket(const Packet&) override { return TransferStatus::Failed; }
+    TransferStatus ReadPacket(Packet&) override { return TransferStatus::Failed; }
+    EventStatus ReadEvent(EventReport&, std::chrono::milliseconds timeout) override {
+        std::unique_lock lock(mutex_);
+        ++waits_;
+        const auto done = [this] { return interrupted_; };
+        if (timeout == WaitForever) {
+            changed_.wait(lock, done);
+        } else {
+            changed_.wait_for(lock, timeout, done);
+        }
+        interrupted_ = false;
+        return EventStatus::TimedOut;
+    }
+    bool CanInterruptEventWait() const override { return true; }
+    void InterruptEventWait() override {
+        std::lock_guard lock(mutex_);
+        interrupted_ = true;
+        changed_.notify_all();
+    }
+    int Waits() {
+        std::lock_guard lock(mutex_);
+        return waits_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool interrupted_ = false;
+    int waits_ = 0;
+};
+
+TEST(EventReader, BlocksWithoutWakingAndStopsAtOnceWhenTheWaitCanBeInterrupted) {
+    for (const auto idle : {0ms, 3 * EventReader::WaitSlice / 2}) {
+        InterruptibleEvents events;
+        AcknowledgementSignal acknowledgements;
+        TaskQueue queue;
+        EventReader reader(events, acknowledgements, queue, [](std::uint8_t) {});
+        reader.Start();
+        std::this_thread::sleep_for(idle);
+        const auto started = std::chrono::steady_clock::now();
+        reader.Stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 50ms) << idle.count();
+        EXPECT_FALSE(reader.Running());
+        EXPECT_LE(events.Waits(), 1) << "woke up while idle for " << idle.count() << " ms";
+    }
 }
 
 TEST(EventReader, StopsWithinOneWait) {
