@@ -138,7 +138,6 @@ void SyncEngine::AwaitWriteTaken(int writes) {
 void SyncEngine::StartStartupRead(Poster& poster) {
     WaitForStartupRead();
     startupPending_ = true;
-    startupBase_ = std::make_unique<ConfigImage>(state_.image);
     {
         std::lock_guard lock(startupMutex_);
         startupResult_.reset();
@@ -180,31 +179,15 @@ void SyncEngine::FinishStartupRead() {
         return;  // already merged, or the worker is still reading
     }
     startupPending_ = false;
-    const auto base = std::move(startupBase_);
     if (read->status != TransferStatus::Ok) {
         view_.StartupReadFinished(StartupReadOutcome::Failed);
         return;
     }
 
-    // What the user changed while the keyboard was being read stays changed: the keyboard's
-    // values go into the snapshot, the edits stay in the image for the next Save.
-    const auto edits = std::make_unique<ConfigImage>(state_.image);
-    const ChangeSet edited = FindChanges(*edits, *base);
-    const bool winLockEdited = edits->winLock != base->winLock;
-
     MergeDeviceFields(state_.image, read->image);
     state_.deviceFirmwareVersion = {read->identity.FirmwareMajor(), read->identity.FirmwareMinor()};
     TakeSnapshot(state_);
     OnReadFinished(ReadFinishedSource::Keyboard);
-    if (edited.Any() || winLockEdited) {
-        CopyUnits(state_.image, *edits, edited);
-        if (winLockEdited) {
-            state_.image.winLock = edits->winLock;
-        }
-        SetSliders();
-        RecomputeKeyModifiedFlags(state_.image, state_.keyRecords, state_.keyModifiedFlags);
-        view_.Repaint();
-    }
     view_.StartupReadFinished(StartupReadOutcome::Read);
 }
 

@@ -112,10 +112,9 @@ class SyncEngine {
     SyncEngine& operator=(const SyncEngine&) = delete;
 
     // Reads everything on a worker thread into its own image. On the window thread (through
-    // `poster`, or in CompleteStartupRead) the keyboard's fields are then merged into the state,
-    // the snapshot is taken and the read-finished handling runs; edits made to the image while
-    // the read ran are kept. A failed read is abandoned. Either way the view hears of it through
-    // StartupReadFinished.
+    // `poster`, or in CompleteStartupRead, whichever comes first) the keyboard's fields are then
+    // merged into the state, the snapshot is taken and the read-finished handling runs. A failed
+    // read is abandoned. Either way the view hears of it through StartupReadFinished.
     void StartStartupRead(Poster& poster);
     bool StartupReadPending() const { return startupPending_; }
     // Waits for the start-up read and merges it now, so that a command that writes to the
@@ -170,7 +169,6 @@ class SyncEngine {
     bool startupPending_ = false;
     std::mutex startupMutex_;
     std::unique_ptr<StartupRead> startupResult_;  // guarded by startupMutex_
-    std::unique_ptr<ConfigImage> startupBase_;    // the image as the read started
     bool unwritableReported_ = false;
     bool lightModeOwed_ = false;  // the last Save could not end with the full light mode
 };

@@ -212,6 +212,13 @@ void MainWindowModel::LeftButtonUp(int x, int y) {
         ResponseListClick(x, y);
     } else if (helpOpen) {
         HelpClick(x, y);
+    } else if (ReadingKeyboard()) {
+        // Until the keyboard's settings are in, only the window itself can be handled: an edit
+        // now would be overwritten by them.
+        const int hit = HitTestPanel(x, y);
+        if (hit == HitClose || hit == HitMinimise || hit == HitHelp) {
+            RunCommand(hit);
+        }
     } else {
         RunCommand(HitTestPanel(x, y));
         const auto key = FindKeyAt(x, y, diyMode);
@@ -393,7 +400,14 @@ void MainWindowModel::StateFileUnwritable(const std::filesystem::path& file) {
                      u"Velmora Zentrik Gaming Keyboard");
 }
 
+bool MainWindowModel::ReadingKeyboard() const {
+    return engine_ != nullptr && engine_->StartupReadPending();
+}
+
 void MainWindowModel::SliderPress(int id, int x) {
+    if (ReadingKeyboard()) {
+        return;
+    }
     auto& slider = Slider(id);
     slider.JumpTo(x);
     slider.UpdateThumb();

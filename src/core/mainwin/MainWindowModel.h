@@ -124,6 +124,9 @@ class MainWindowModel final : public SyncView {
     // image and the window repaints.
     void OnSliderChanged(int id);
 
+    // The keyboard's settings are still being read at start: the panels take no input.
+    bool ReadingKeyboard() const;
+
     // Commands.
     void Save();
     void Cancel();

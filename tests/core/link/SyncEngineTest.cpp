@@ -357,20 +357,37 @@ TEST_F(SyncEngineTest, EveryColourWriteIsAcknowledgedBeforeTheNextGroup) {
     EXPECT_EQ(keyboard.Memory().colours[0], (Colour{0x12, 0x34, 0x56}));
 }
 
-// A Save clicked while the keyboard is still being read waits for the read, keeps the edit made
-// meanwhile and sends it; the read's merge, arriving later, changes nothing.
+// A Save clicked while the keyboard is still being read waits for the read and its merge, then
+// sends what differs from the keyboard; the merge, posted earlier, changes nothing afterwards.
 TEST_F(SyncEngineTest, SaveDuringTheStartupReadIsNeverUndone) {
     engine.StartStartupRead(queue);
+    EXPECT_EQ(engine.Save().outcome, SaveResult::Outcome::NothingChanged);
+    EXPECT_EQ(view.startupReads, 1);
+    EXPECT_EQ(state->image.lightBrightness, 50);
+
     state->image.lightBrightness = 7;
     state->image.keyMap[3].code2 = 0x1E;
-    const auto result = engine.Save();
-    EXPECT_EQ(result.outcome, SaveResult::Outcome::Written);
+    EXPECT_EQ(engine.Save().outcome, SaveResult::Outcome::Written);
     queue.RunPending();
     EXPECT_EQ(view.startupReads, 1);
     EXPECT_EQ(state->image.lightBrightness, 7);
     EXPECT_EQ(state->image.keyMap[3].code2, 0x1E);
     EXPECT_EQ(keyboard.Memory().brightness, 7);
     EXPECT_EQ(keyboard.Memory().keyMap[3].code2, 0x1E);
+    EXPECT_EQ(state->snapshot, state->image);
+}
+
+// What the window writes into the image before the keyboard's settings are in (its sliders'
+// first positions) is not the user's: the keyboard's settings replace it.
+TEST_F(SyncEngineTest, TheStartupReadReplacesWhatTheWindowHeldBefore) {
+    engine.StartStartupRead(queue);
+    state->image.lightBrightness = 1;
+    state->image.lightColourSelect = 1;
+    engine.WaitForStartupRead();
+    queue.RunPending();
+    EXPECT_EQ(state->image.lightBrightness, 50);
+    EXPECT_EQ(state->image.lightEffect, 3);
+    EXPECT_EQ(state->image.lightColourSelect, 8);
     EXPECT_EQ(state->snapshot, state->image);
 }
 
