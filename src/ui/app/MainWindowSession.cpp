@@ -1,27 +1,34 @@
 #include "ui/app/MainWindowSession.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <fstream>
+#include <future>
 #include <iostream>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "base/Text.h"
 #include "config/FirmwareVersion.h"
 #include "config/KeymapFile.h"
+#include "connection/Permissions.h"
 #include "connection/ProgramPaths.h"
 #include "keymap/HostActions.h"
 #include "keymap/KeyRecord.h"
+#include "link/PermissionAdvice.h"
 #include "macro/MacroStore.h"
 #include "mainwin/OpenKeyAssignment.h"
 #include "mainwin/OpenMacroManager.h"
 #include "mainwin/OpenProfileManager.h"
 #include "mainwin/VkNameTable.h"
 #include "ui/config/CConfigureDlg.h"
+#include "ui/controls/CellFont.h"
 #include "ui/keymap/CKeyMap.h"
 #include "ui/macro/CMacroRecordDlg.h"
 #include "ui/mainwin/CTastrelDlg.h"
@@ -31,6 +38,8 @@ namespace zentrik::ui {
 namespace {
 
 constexpr int TrayExitCommand = 32772;
+// Long enough to read and copy the commands of the permission fix.
+constexpr int PermissionBalloonMilliseconds = 20000;
 
 // Questions in a run nobody watches (a screenshot) are told on standard error and declined.
 class QuietDialogs final : public Dialogs {
@@ -42,6 +51,88 @@ class QuietDialogs final : public Dialogs {
         std::cerr << "zentrik: " << Utf8FromUtf16(text) << " (declined)\n";
         return Answer::Cancel;
     }
+};
+
+// What the window's next frame draws: the pictures and text heights it uses, noted by letting the
+// model paint onto a canvas that draws nothing.
+class FrameContents final : public Canvas {
+  public:
+    void Image(std::string_view file, int, int) override { pictures.emplace(file); }
+    void ImagePart(std::string_view file, int, int, int, int, int, int) override {
+        pictures.emplace(file);
+    }
+    void Bitmap(int id, int, int, int, int, int, int) override { bitmaps.insert(id); }
+    void Text(std::u16string_view, int, int, int height, Rgb) override { heights.insert(height); }
+    void TextWithin(std::u16string_view, int, int, int height, Rgb, int) override {
+        heights.insert(height);
+    }
+    void Fill(int, int, int, int, Rgb) override {}
+    void Polyline(const std::vector<Point>&, Rgb) override {}
+
+    std::set<std::string> pictures;
+    std::set<int> bitmaps;
+    std::set<int> heights;
+};
+
+// Gets the window's first frame ready while the window is being shown: its pictures are decoded,
+// at the window's scale only, into a picture set of their own on a worker thread, while the
+// window thread loads the fonts of its texts. The first paint waits for the worker and takes the
+// set over as the window's (the set is the worker's alone until then); pictures decoded for
+// another scale than the one the window ends up on are dropped, not kept.
+class FirstFramePreparation final : public QObject {
+  public:
+    FirstFramePreparation(QWidget& window, SkinImages& skins, const QString& skinFolder,
+                          std::string_view background, FrameContents contents)
+        : QObject(&window),
+          skins_(skins),
+          pixelRatio_(window.devicePixelRatioF()),
+          heights_(std::move(contents.heights)) {
+        contents.pictures.emplace(background);
+        decoded_ = std::async(std::launch::async, &FirstFramePreparation::Decode, skinFolder,
+                              std::move(contents), pixelRatio_);
+        window.installEventFilter(this);
+    }
+    ~FirstFramePreparation() override {
+        if (decoded_.valid()) {
+            decoded_.wait();
+        }
+    }
+
+    // On the window thread, while the pictures are being decoded.
+    void LoadFonts() const {
+        for (const int height : heights_) {
+            (void)QFontMetrics(WindowTextFont(height)).ascent();
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && decoded_.valid()) {
+            watched->removeEventFilter(this);
+            SkinImages pictures = decoded_.get();
+            if (static_cast<QWidget*>(watched)->devicePixelRatioF() == pixelRatio_) {
+                skins_ = std::move(pictures);
+            }
+        }
+        return false;
+    }
+
+  private:
+    static SkinImages Decode(const QString& skinFolder, const FrameContents& contents,
+                             qreal pixelRatio) {
+        SkinImages pictures;
+        for (const auto& file : contents.pictures) {
+            (void)pictures.Get(SkinPath(skinFolder, file), pixelRatio);
+        }
+        for (const int id : contents.bitmaps) {
+            (void)pictures.Bitmap(id, pixelRatio);
+        }
+        return pictures;
+    }
+
+    SkinImages& skins_;
+    qreal pixelRatio_;
+    std::set<int> heights_;
+    std::future<SkinImages> decoded_;
 };
 
 long ResidentKilobytes() {
@@ -88,7 +179,7 @@ bool MainWindowSession::Start() {
     state_->updaterFirmware = ReadVersionFile(folder_.ShippedFile(VersionFileName));
 
     activeDialogs_ = &dialogs_;
-    if (options_.screenshot || options_.quitAfterFirstFrame) {
+    if (options_.screenshot || options_.quitAfterFirstFrame || options_.printMemory) {
         quietDialogs_ = std::make_unique<QuietDialogs>();
         activeDialogs_ = quietDialogs_.get();
     }
@@ -107,11 +198,15 @@ bool MainWindowSession::Start() {
             std::_Exit(0);
         });
     }
+    if (options_.printMemory && !options_.screenshot) {
+        ReportMemoryWhenSettled();
+    }
 
-    // The window takes the size of its background picture, once.
-    const QImage background = skins_.Get(SkinPath(skinFolder, "main.png"));
-    window_->setFixedSize(background.isNull() ? QSize(1000, 640) : background.size());
-    if (background.isNull()) {
+    // The window takes the size of its background picture, once, read from the file's header:
+    // the picture itself is decoded by the first paint, at the scale of the screen it is on.
+    const QSize size = PictureSize(SkinPath(skinFolder, "main.png"));
+    window_->setFixedSize(size.isValid() ? size : QSize(1000, 640));
+    if (!size.isValid()) {
         std::cerr << "zentrik: no skins in " << skinRoot_.string() << "/png\n";
     }
 
@@ -120,33 +215,91 @@ bool MainWindowSession::Start() {
     LoadMacroFile();
     (void)VkNames();
     OpenKeyboard();
-    AddTrayIcon();
+    // With the keyboard there the window shows at once, and the tray (which asks the desktop
+    // whether it has one, over D-Bus and X) follows its first frame; without it, whether the
+    // window shows at all depends on the tray.
+    const bool trayAfterFirstFrame = KeyboardOpen();
+    if (!trayAfterFirstFrame) {
+        AddTrayIcon();
+    }
     state_->assign.pendingKind = 0;
     state_->assign.pendingFunction.fill(0);
     state_->assign.currentKeyVk = 0xFF;
     LoadKeymap();
-    // The read goes into its own image and is merged over what keymap.bin gave.
-    if (KeyboardOpen()) {
+    // The read goes into its own image and is merged over what keymap.bin gave. A keyboard
+    // whose event side did not open is read all the same; that side is retried at the next
+    // hot-plug event.
+    if (connection_ && connection_->ConfigurationOpen()) {
         engine_->StartStartupRead(poster_);
+    }
+    if (KeyboardOpen()) {
         reader_->Start();
     }
 
     const bool tray = tray_ != nullptr;
     window_->SetHideToTray(tray);
     if (KeyboardOpen() || !tray || options_.screenshot || options_.quitAfterFirstFrame) {
+        FrameContents contents;
+        window_->Model().Paint(contents);
+        auto* preparation = new FirstFramePreparation(*window_, skins_, skinFolder, "main.png",
+                                                      std::move(contents));
         window_->show();
+        preparation->LoadFonts();
     }
-    if (!KeyboardOpen() && !tray && !options_.screenshot) {
+    const bool denied = connection_ && connection_->Access() == KeyboardAccess::Denied;
+    if (!KeyboardOpen() && !tray && !options_.screenshot && !denied) {
         auto* notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"),
                                        QStringLiteral("No Gaming Keyboard Detected!"),
                                        QMessageBox::Ok, window_.get());
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->show();
     }
-    if (options_.screenshot && !KeyboardOpen()) {
-        QTimer::singleShot(0, this, [this] { TakeScreenshot(); });
+    if (trayAfterFirstFrame) {
+        AddTrayIconAfterFirstFrame();
+    }
+    if (options_.screenshot && !(connection_ && connection_->ConfigurationOpen())) {
+        QTimer::singleShot(0, this, [this] { TakeScreenshot(); });  // no read to wait for
     }
     return true;
+}
+
+void MainWindowSession::AddTrayIconAfterFirstFrame() {
+    connect(
+        window_.get(), &CTastrelDlg::framePainted, this,
+        [this] {
+            // Once the frame has gone to the screen.
+            QTimer::singleShot(0, this, [this] {
+                if (tornDown_ || tray_) {
+                    return;
+                }
+                AddTrayIcon();
+                window_->SetHideToTray(tray_ != nullptr);
+            });
+        },
+        Qt::SingleShotConnection);
+}
+
+void MainWindowSession::ReportMemoryWhenSettled() {
+    // The figure is printed here, not by ReadFinished, so that it also holds the first frame.
+    options_.printMemory = false;
+    auto painted = std::make_shared<bool>(false);
+    connect(
+        window_.get(), &CTastrelDlg::framePainted, this, [painted] { *painted = true; },
+        Qt::SingleShotConnection);
+    auto* settled = new QTimer(this);
+    settled->setInterval(5);
+    connect(settled, &QTimer::timeout, this, [this, painted, settled] {
+        if (!*painted || (engine_ && engine_->StartupReadPending())) {
+            return;
+        }
+        settled->stop();
+        settled->deleteLater();
+        std::cout << "resident memory after the first frame and the start-up read: "
+                  << ResidentKilobytes() << " kB\n"
+                  << std::flush;
+        Exit(0);
+    });
+    settled->start();
 }
 
 void MainWindowSession::LoadMacroFile() {
@@ -187,7 +340,11 @@ void MainWindowSession::OpenKeyboard() {
         deviceWatch_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
         connect(deviceWatch_.get(), &QSocketNotifier::activated, this,
                 [this] { OnDeviceChange(); });
+        hotPlugTimer_ = std::make_unique<QTimer>();
+        hotPlugTimer_->setSingleShot(true);
+        connect(hotPlugTimer_.get(), &QTimer::timeout, this, [this] { OnDeviceChange(); });
     }
+    ShowKeyboardAccess(true);
 }
 
 void MainWindowSession::OpenMacroManager() {
@@ -268,7 +425,7 @@ void MainWindowSession::AddTrayIcon() {
         return;  // the window stays reachable on the screen instead
     }
     tray_ = std::make_unique<QSystemTrayIcon>(icon);
-    tray_->setToolTip(QString::fromStdU16String(WindowTitle));
+    ShowKeyboardAccess(false);
     trayMenu_ = std::make_unique<QMenu>();
     QAction* exit =
         trayMenu_->addAction(state_->languageId == LanguageId::Chinese ? QStringLiteral("退出")
@@ -290,10 +447,44 @@ void MainWindowSession::OnTrayActivated(int reason) {
     }
     if (KeyboardOpen()) {
         ShowWindow();
+    } else if (const QString problem = PermissionProblem(); !problem.isEmpty()) {
+        tray_->showMessage(QStringLiteral("Warning"), problem, QSystemTrayIcon::Warning,
+                           PermissionBalloonMilliseconds);
     } else {
+        // About 10 s, long enough to read; desktops may shorten or lengthen it.
+        constexpr int BalloonMilliseconds = 10000;
         tray_->showMessage(QStringLiteral("Warning"),
                            QStringLiteral("No Gaming Keyboard Detected!"),
-                           QSystemTrayIcon::Information, 100);
+                           QSystemTrayIcon::Information, BalloonMilliseconds);
+    }
+}
+
+QString MainWindowSession::PermissionProblem() const {
+    if (!connection_ || connection_->Access() != KeyboardAccess::Denied) {
+        return {};
+    }
+    return QString::fromStdString(PermissionMessage(FindKeyboardRule(), FindSeat()));
+}
+
+void MainWindowSession::ShowKeyboardAccess(bool announce) {
+    const QString problem = PermissionProblem();
+    const QString title = QString::fromStdU16String(WindowTitle);
+    if (tray_) {
+        tray_->setToolTip(
+            problem.isEmpty() ? title : title + '\n' + QString::fromStdString(PermissionSummary()));
+    }
+    if (!announce || problem.isEmpty()) {
+        return;
+    }
+    if (tray_) {
+        tray_->showMessage(QStringLiteral("Warning"), problem, QSystemTrayIcon::Warning,
+                           PermissionBalloonMilliseconds);
+    } else if (!options_.screenshot && !options_.quitAfterFirstFrame) {
+        auto* notice =
+            new QMessageBox(QMessageBox::Warning, title, problem, QMessageBox::Ok, window_.get());
+        notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->show();
     }
 }
 
@@ -325,10 +516,21 @@ void MainWindowSession::CompleteStartupRead() {
 }
 
 void MainWindowSession::OnDeviceChange() {
-    if (!connection_ || !engine_ || !reader_) {
+    if (tornDown_ || !connection_ || !engine_ || !reader_) {
         return;
     }
+    const KeyboardAccess before = connection_->Access();
     (void)connection_->Watch(*engine_, *reader_);
+    if (hotPlugTimer_) {
+        if (const auto wake = connection_->NextWake()) {
+            hotPlugTimer_->start(*wake);
+        } else {
+            hotPlugTimer_->stop();
+        }
+    }
+    if (connection_->Access() != before) {
+        ShowKeyboardAccess(true);
+    }
 }
 
 void MainWindowSession::SetSliderPositions(std::uint8_t brightness, std::uint8_t speed,

@@ -21,6 +21,7 @@
 class QMenu;
 class QSocketNotifier;
 class QSystemTrayIcon;
+class QTimer;
 
 namespace zentrik::ui {
 
@@ -79,9 +80,18 @@ class MainWindowSession final : public QObject, private SyncView {
     void OpenKeyAssignment(int keyIndex);
     void OpenProfileManager();
     void AddTrayIcon();
+    // The tray icon (and the window's icon), once the window's first frame is painted.
+    void AddTrayIconAfterFirstFrame();
+    // Prints the resident memory once the first frame is painted and the start-up read is in,
+    // then ends the program.
+    void ReportMemoryWhenSettled();
     void LoadKeymap();
     void CompleteStartupRead();
     void OnDeviceChange();
+    // The keyboard is attached but may not be opened: the fix, for a message; else empty.
+    QString PermissionProblem() const;
+    // The tray's tooltip follows the keyboard's access; `announce` also shows the fix.
+    void ShowKeyboardAccess(bool announce);
     void OnTrayActivated(int reason);
     void ReadFinished();
     void TakeScreenshot();
@@ -109,6 +119,8 @@ class MainWindowSession final : public QObject, private SyncView {
     std::unique_ptr<SyncEngine> engine_;
     std::unique_ptr<EventReader> reader_;
     std::unique_ptr<QSocketNotifier> deviceWatch_;
+    // Calls OnDeviceChange when the keyboard's settle time after an arrival is over.
+    std::unique_ptr<QTimer> hotPlugTimer_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QMenu> trayMenu_;
     bool tornDown_ = false;

@@ -1,5 +1,6 @@
 // zentrik: the keyboard's configuration window.
 
+#include <malloc.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -53,6 +54,11 @@ int CannotStart(const QString& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Each paint makes a whole window-sized frame and drops it again. With a fixed threshold such
+    // blocks always come from mmap and go back to the system when freed; the default threshold
+    // grows to their size, after which they stay in the heap for the rest of the run.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zentrik"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -90,8 +96,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    // One copy at a time; a picture-taking run is not a copy the user works with.
-    const bool interactive = !options.screenshot && !options.quitAfterFirstFrame;
+    // One copy at a time; a picture-taking or measuring run is not a copy the user works with.
+    const bool interactive =
+        !options.screenshot && !options.quitAfterFirstFrame && !options.printMemory;
     // The lock lives in the user's own runtime folder, so that two users each run their copy.
     zentrik::ui::SingleInstance instance(
         QString::fromStdU16String(zentrik::ui::ProgramInstanceName),
