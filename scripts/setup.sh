@@ -12,6 +12,7 @@ packages=(
     qt6-base-dev fonts-liberation2
     clang libclang-rt-14-dev
     xvfb xdotool x11-apps
+    xdg-utils
 )
 
 missing=()

@@ -1,9 +1,12 @@
 #pragma once
 // Opens files, folders and programs from the terminal tool: the desktop's opener (xdg-open)
-// for files and folders, the program itself for programs. Never through a command shell, so no
+// for files and folders; programs the way PlanLaunch chooses (an executable itself, a `.desktop`
+// launcher's application, anything else with xdg-open). Never through a command shell, so no
 // character of a path is ever interpreted.
 
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "app/Platform.h"
 
@@ -17,7 +20,8 @@ class DesktopShell final : public Shell {
     void OpenUrl(const std::string& url) override;
 
   private:
-    void Spawn(const std::string& program, const std::string& argument);
+    // `command[0]` is looked up on the search path only when `searchPath` is set.
+    void Spawn(std::vector<std::string> command, bool searchPath);
     std::ostream& err_;
 };
 

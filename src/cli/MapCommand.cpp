@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "Settings.h"
 #include "base/Text.h"
@@ -40,6 +42,64 @@ std::vector<std::string> SplitOn(const std::string& text, char separator) {
         }
         start = at + 1;
     }
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        std::uint32_t smallest = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2, code = lead & 0x1Fu, smallest = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, code = lead & 0x0Fu, smallest = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, code = lead & 0x07u, smallest = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// The path a host-action key keeps must name what the key will open on this machine: the
+// window's chooser only ever gives such paths, and the key only reports its code later, when a
+// mistake could no longer be pointed out.
+std::optional<std::string> PathProblem(const std::string& path, bool wantsFolder) {
+    if (!IsValidUtf8(path)) {
+        return "the path is not valid UTF-8";
+    }
+    if (!std::filesystem::path(path).is_absolute()) {
+        return path + ": the path must be absolute";
+    }
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
+        return path + ": no such file or folder";
+    }
+    if (wantsFolder != std::filesystem::is_directory(status)) {
+        return path + (wantsFolder ? ": not a folder" : ": a folder, not a file");
+    }
+    return std::nullopt;
 }
 
 bool SetPath(AssignState& assign, const std::string& path) {
@@ -138,6 +198,9 @@ MapParse ParseMapCommand(const std::vector<std::string>& arguments) {
     } else if (kind == "sound" || kind == "program" || kind == "file" || kind == "folder") {
         if (const auto error = needsRest("a path")) {
             return {std::nullopt, *error};
+        }
+        if (const auto problem = PathProblem(rest, kind == "folder")) {
+            return {std::nullopt, *problem};
         }
         if (!SetPath(assign, rest)) {
             return {std::nullopt, rest + ": a path may be at most 255 characters long"};

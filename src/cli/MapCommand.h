@@ -25,6 +25,7 @@ struct MapParse {
 //   single KEY | combine KEY+KEY[+KEY] | function LABEL | macro N |
 //   sound PATH | program PATH | file PATH | folder PATH | disable | enable | default
 // where the captured KEYs may also be any key name the program shows (LCtrl, MsLB, ...).
+// A PATH must be absolute, valid UTF-8 and exist: a folder for `folder`, a file otherwise.
 // A new assignment keeps the key's enable bit: unless changesEnable, the caller sets
 // assign.keyEnabledFlag from the key's current bit.
 MapParse ParseMapCommand(const std::vector<std::string>& arguments);

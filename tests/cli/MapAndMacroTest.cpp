@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@ namespace zentrik::cli {
 namespace {
 
 TEST(MapCommand, ReadsEveryKindOfAssignment) {
+    zentrik::testing::TempFolder folder;
+    std::ofstream(folder / "ding dong.mp3") << "ID3";
+    const std::string sound = (folder / "ding").string();
     struct Case {
         std::vector<std::string> args;
         std::uint8_t pendingKind;
@@ -26,7 +31,7 @@ TEST(MapCommand, ReadsEveryKindOfAssignment) {
         {{"A", "combine", "LCtrl+LAlt+Del"}, 1, 3},
         {{"Esc", "function", "Select", "All"}, 3, 0},
         {{"F1", "macro", "31"}, 2, 0},
-        {{"F2", "sound", "/home/ann/ding", "dong.mp3"}, 4, 0},
+        {{"F2", "sound", sound, "dong.mp3"}, 4, 0},
         {{"F3", "folder", "/tmp"}, 7, 0},
         {{"F4", "default"}, 0xFF, RestoreDefaultRequest},
         {{"F5", "disable"}, 0xFF, 0},
@@ -43,8 +48,8 @@ TEST(MapCommand, ReadsEveryKindOfAssignment) {
     EXPECT_EQ(combine.request->keyIndex, 63);
     EXPECT_EQ(
         std::u16string(
-            ParseMapCommand({"A", "sound", "/a", "b.mp3"}).request->assign.pendingPath.data()),
-        u"/a b.mp3");
+            ParseMapCommand({"A", "sound", sound, "dong.mp3"}).request->assign.pendingPath.data()),
+        (folder / "ding dong.mp3").u16string());
 
     for (const auto& refused :
          std::vector<std::vector<std::string>>{{"Win", "single", "A"},
@@ -57,6 +62,35 @@ TEST(MapCommand, ReadsEveryKindOfAssignment) {
                                                {"A"}}) {
         EXPECT_FALSE(ParseMapCommand(refused).request) << refused.back();
     }
+}
+
+// A host-action key keeps a path that names something on this machine, of the right sort.
+TEST(MapCommand, RefusesPathsThatCannotBeOpened) {
+    zentrik::testing::TempFolder folder;
+    std::ofstream(folder / "tool") << "#!/bin/sh\n";
+    const std::string tool = (folder / "tool").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // a part of the message
+    };
+    const std::vector<Case> cases = {
+        {{"A", "program", "tool"}, "must be absolute"},
+        {{"A", "program", "./tool"}, "must be absolute"},
+        {{"A", "file", (folder / "missing.txt").string()}, "no such file"},
+        {{"A", "sound", "/tmp/\xff\xfe.mp3"}, "not valid UTF-8"},
+        {{"A", "sound", "/tmp/\xc0\xaf.mp3"}, "not valid UTF-8"},  // an overlong '/'
+        {{"A", "file", "/tmp/\xed\xa0\x80"}, "not valid UTF-8"},   // a lone surrogate
+        {{"A", "folder", tool}, "not a folder"},
+        {{"A", "program", folder.path().string()}, "a folder, not a file"},
+    };
+    for (const auto& test : cases) {
+        const auto parsed = ParseMapCommand(test.args);
+        EXPECT_FALSE(parsed.request) << test.args[2];
+        EXPECT_NE(parsed.error.find(test.error), std::string::npos) << parsed.error;
+    }
+    EXPECT_TRUE(ParseMapCommand({"A", "program", tool}).request);
+    std::filesystem::create_directory(folder / "\u00e9t\u00e9");
+    EXPECT_TRUE(ParseMapCommand({"A", "folder", (folder / "\u00e9t\u00e9").string()}).request);
 }
 
 TEST(MacroCommand, EventTextBecomesBothLists) {
@@ -122,6 +156,18 @@ TEST_F(MapAndMacroCliTest, MapsAKeyAndAMacroEndToEnd) {
     ASSERT_EQ(Run({"map", "A", "default"}).status, Success);
     EXPECT_EQ(KeyEntry(63), "00000400");
     EXPECT_EQ(Run({"map", "B", "macro", "1"}).status, UsageError);  // only macro 0 is left
+}
+
+// A refused path leaves the keyboard untouched and tells the user why.
+TEST_F(MapAndMacroCliTest, RefusesARelativeOrMissingPathWithAUsageError) {
+    const auto before = KeyEntry(63);
+    for (const auto& path : {std::string("bin/true"), (folder / "gone").string()}) {
+        const auto result = Run({"map", "A", "program", path});
+        EXPECT_EQ(result.status, UsageError) << path;
+        EXPECT_NE(result.err.find(path), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(KeyEntry(63), before);
+    ASSERT_EQ(Run({"map", "A", "program", "/bin/sh"}).status, Success);
 }
 
 // A profile keeps a whole configuration: saved, changed, loaded back onto the keyboard.

@@ -1,6 +1,11 @@
 #include "keymap/HostActions.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "keymap/DesktopEntry.h"
 
 namespace zentrik {
 
@@ -11,7 +16,46 @@ bool IsHostActionKind(std::uint8_t kind) {
            kind <= static_cast<std::uint8_t>(AssignKind::OpenFolder);
 }
 
+bool IsExecutableFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    using std::filesystem::perms;
+    return !error && std::filesystem::is_regular_file(status) &&
+           (status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) !=
+               perms::none;
+}
+
+std::optional<DesktopCommand> ReadDesktopEntry(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        return std::nullopt;
+    }
+    return ParseDesktopEntry(text);
+}
+
 }  // namespace
+
+Launch PlanLaunch(const std::filesystem::path& path) {
+    if (path.extension() == ".desktop") {
+        auto entry = ReadDesktopEntry(path);
+        if (!entry) {
+            return {};
+        }
+        if (entry->terminal) {
+            entry->arguments.insert(entry->arguments.begin(), {"x-terminal-emulator", "-e"});
+        }
+        return {LaunchWay::DesktopEntry, std::move(entry->arguments)};
+    }
+    if (IsExecutableFile(path)) {
+        return {LaunchWay::Run, {path.string()}};
+    }
+    return {};
+}
 
 std::optional<int> FindHostActionRecord(const KeyRecordTable& records, std::uint8_t code) {
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -41,8 +85,12 @@ void OnKeyboardEvent(const KeyRecordTable& records, std::uint8_t code, Shell& sh
     if (!index) {
         return;
     }
-    const auto split = SplitActionPath(ActionPathOf(records[static_cast<std::size_t>(*index)]),
-                                       NativePathSeparator());
+    const KeyRecord& record = records[static_cast<std::size_t>(*index)];
+    if (record.assignKind == static_cast<std::uint8_t>(AssignKind::Startup)) {
+        shell.Start(ActionPathOf(record));
+        return;
+    }
+    const auto split = SplitActionPath(ActionPathOf(record), NativePathSeparator());
     shell.Open(split.folder, split.file);
 }
 

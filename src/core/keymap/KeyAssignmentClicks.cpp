@@ -18,7 +18,8 @@ constexpr std::uint8_t Kind(AssignKind kind) {
 
 constexpr std::array<FileChooserRequest, 3> FileChoosers{{
     {u".mp3", u"*.mp3", u"mp3 Files(*.mp3)", u"*.mp3"},
-    {u".exe", u"*.exe", u"exe Files(*.exe)", u"*.exe"},
+    // Programs have no common extension; a `.desktop` launcher is offered as a second filter.
+    {u"", u"*", u"Programs (*);;Desktop entries (*.desktop)", u"*"},
     {u".txt", u"*.txt", u"txt Files(*.txt)", u"*.txt"},
 }};
 

@@ -7,7 +7,10 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <filesystem>
 #include <utility>
+
+#include "keymap/HostActions.h"
 
 namespace zentrik::ui {
 
@@ -44,8 +47,20 @@ void QtShell::Open(const std::u16string& folder, const std::u16string& file) {
 
 void QtShell::Start(const std::u16string& program) {
     const QString path = ToQString(program);
-    if (!QProcess::startDetached(path, {})) {
-        qWarning("cannot start %s", qPrintable(path));
+    const Launch launch = PlanLaunch(std::filesystem::path(path.toStdString()));
+    if (launch.way == LaunchWay::DefaultHandler) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+            qWarning("cannot open %s", qPrintable(path));
+        }
+        return;
+    }
+    QStringList arguments;
+    for (std::size_t i = 1; i < launch.command.size(); ++i) {
+        arguments << QString::fromStdString(launch.command[i]);
+    }
+    const QString command = QString::fromStdString(launch.command.front());
+    if (!QProcess::startDetached(command, arguments)) {
+        qWarning("cannot start %s", qPrintable(command));
     }
 }
 

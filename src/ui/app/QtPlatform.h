@@ -39,8 +39,9 @@ class QtDialogs final : public Dialogs {
     QPointer<QWidget> parent_;
 };
 
-// Files and folders open with the desktop's default application; programs are started
-// directly with no arguments. Nothing goes through a command shell.
+// Files and folders open with the desktop's default application; programs start the way
+// PlanLaunch chooses, exactly as `zentrikctl listen` starts them. Nothing goes through a
+// command shell.
 class QtShell final : public Shell {
   public:
     void Open(const std::u16string& folder, const std::u16string& file) override;

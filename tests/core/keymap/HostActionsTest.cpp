@@ -66,5 +66,18 @@ TEST(HostActions, AnEventOpensTheStoredPathAndNothingElse) {
     EXPECT_EQ(shell.opened[0].second, u"ding; rm -rf ~.mp3");
 }
 
+// A program key hands its whole path to Start, which decides how to launch it; the other kinds
+// open their folder and file.
+TEST(HostActions, AProgramKeyStartsItsWholePath) {
+    auto records = Records();
+    auto& record = (*records)[63];
+    record.assignKind = static_cast<std::uint8_t>(AssignKind::Startup);
+    ASSERT_TRUE(SetActionPath(record, u"/opt/my tools/run.desktop"));
+    testing::FakeShell shell;
+    OnKeyboardEvent(*records, 0x41, shell);
+    EXPECT_EQ(shell.started, std::vector<std::u16string>{u"/opt/my tools/run.desktop"});
+    EXPECT_TRUE(shell.opened.empty());
+}
+
 }  // namespace
 }  // namespace zentrik

@@ -47,12 +47,12 @@ TEST_F(KeyAssignmentAdvanceTest, EachRowsChooserGivesItsKind) {
     struct Case {
         int row;
         std::u16string path;
-        std::u16string extension;  // of the open-file dialog; empty for the folder browser
+        std::u16string filter;  // of the open-file dialog; empty for the folder browser
     };
     const Case cases[] = {
-        {0, u"/m/a.mp3", u".mp3"},
-        {1, u"/usr/bin/tool.exe", u".exe"},
-        {2, u"/home/user/notes.txt", u".txt"},
+        {0, u"/m/a.mp3", u"mp3 Files(*.mp3)"},
+        {1, u"/usr/bin/tool", u"Programs (*);;Desktop entries (*.desktop)"},
+        {2, u"/home/user/notes.txt", u"txt Files(*.txt)"},
         {3, u"/home/user/Documents", u""},
     };
     for (const auto& c : cases) {
@@ -64,11 +64,11 @@ TEST_F(KeyAssignmentAdvanceTest, EachRowsChooserGivesItsKind) {
         EXPECT_EQ(PendingPath(), c.path);
         EXPECT_EQ(model.advanceRow, c.row);
         EXPECT_EQ(model.advanceTickRow, 4 * c.row);
-        if (c.extension.empty()) {
+        if (c.filter.empty()) {
             EXPECT_EQ(host.folderTitles, std::vector<std::u16string>{u"modification path"});
         } else {
             ASSERT_EQ(host.fileRequests.size(), 1u);
-            EXPECT_EQ(host.fileRequests[0].defaultExtension, c.extension);
+            EXPECT_EQ(host.fileRequests[0].filterName, c.filter);
         }
     }
     EXPECT_TRUE(dialogs.messages.empty());

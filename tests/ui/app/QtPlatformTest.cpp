@@ -138,4 +138,44 @@ TEST(QtShell, StartsTheProgramItselfNotThroughAShell) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(marker); }, 10000));
 }
 
+// The window launches a program key's path as `zentrikctl listen` does: a `.desktop` file's
+// application with its quoted arguments kept whole, a file that is no program with its opener.
+TEST(QtShell, LaunchesDesktopEntriesAndOpensWhatIsNoProgram) {
+    TempFolder folder;
+    const auto marker = folder / "arguments";
+    const auto program = folder / "run me.sh";
+    {
+        QFile script(QString::fromStdString(program.string()));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\nprintf '%s|' \"$@\" > '" + marker.string() + ".tmp'\nmv '" +
+                      marker.string() + ".tmp' '" + marker.string() + "'\n")
+                         .c_str());
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const auto entry = folder / "tool.desktop";
+    {
+        QFile file(QString::fromStdString(entry.string()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("[Desktop Entry]\nType=Application\nExec=\"" + program.string() +
+                    "\" \"two words\" %F\n")
+                       .c_str());
+    }
+    const auto notes = folder / "notes.txt";
+    ASSERT_TRUE(QFile(QString::fromStdString(notes.string())).open(QIODevice::WriteOnly));
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "setSource");
+    QtShell shell;
+    shell.Start(entry.u16string());
+    shell.Start(notes.u16string());
+    QDesktopServices::unsetUrlHandler("file");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(marker); }, 10000));
+    QFile written(QString::fromStdString(marker.string()));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(), "two words|");
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), notes.string());
+}
+
 }  // namespace
