@@ -61,11 +61,14 @@ bool SaveResult::Reached(WriteGroup::Kind kind) const {
 }
 
 std::string DescribeSaveResult(const SaveResult& result) {
+    // Each part once: the announcement and the full light mode are both "lighting mode".
+    std::vector<std::string> names;
     std::string parts;
     for (const auto& group : result.notWritten) {
-        const std::string name = DescribeWriteGroup(group);
-        if (parts.find(name) == std::string::npos) {
+        std::string name = DescribeWriteGroup(group);
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
             parts += (parts.empty() ? "" : ", ") + name;
+            names.push_back(std::move(name));
         }
     }
     switch (result.outcome) {

@@ -1,17 +1,14 @@
 #include "ui/app/MainWindowSession.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <fstream>
-#include <future>
 #include <iostream>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "base/Text.h"
@@ -27,8 +24,8 @@
 #include "mainwin/OpenMacroManager.h"
 #include "mainwin/OpenProfileManager.h"
 #include "mainwin/VkNameTable.h"
+#include "ui/app/FirstFrame.h"
 #include "ui/config/CConfigureDlg.h"
-#include "ui/controls/CellFont.h"
 #include "ui/keymap/CKeyMap.h"
 #include "ui/macro/CMacroRecordDlg.h"
 #include "ui/mainwin/CTastrelDlg.h"
@@ -51,88 +48,6 @@ class QuietDialogs final : public Dialogs {
         std::cerr << "zentrik: " << Utf8FromUtf16(text) << " (declined)\n";
         return Answer::Cancel;
     }
-};
-
-// What the window's next frame draws: the pictures and text heights it uses, noted by letting the
-// model paint onto a canvas that draws nothing.
-class FrameContents final : public Canvas {
-  public:
-    void Image(std::string_view file, int, int) override { pictures.emplace(file); }
-    void ImagePart(std::string_view file, int, int, int, int, int, int) override {
-        pictures.emplace(file);
-    }
-    void Bitmap(int id, int, int, int, int, int, int) override { bitmaps.insert(id); }
-    void Text(std::u16string_view, int, int, int height, Rgb) override { heights.insert(height); }
-    void TextWithin(std::u16string_view, int, int, int height, Rgb, int) override {
-        heights.insert(height);
-    }
-    void Fill(int, int, int, int, Rgb) override {}
-    void Polyline(const std::vector<Point>&, Rgb) override {}
-
-    std::set<std::string> pictures;
-    std::set<int> bitmaps;
-    std::set<int> heights;
-};
-
-// Gets the window's first frame ready while the window is being shown: its pictures are decoded,
-// at the window's scale only, into a picture set of their own on a worker thread, while the
-// window thread loads the fonts of its texts. The first paint waits for the worker and takes the
-// set over as the window's (the set is the worker's alone until then); pictures decoded for
-// another scale than the one the window ends up on are dropped, not kept.
-class FirstFramePreparation final : public QObject {
-  public:
-    FirstFramePreparation(QWidget& window, SkinImages& skins, const QString& skinFolder,
-                          std::string_view background, FrameContents contents)
-        : QObject(&window),
-          skins_(skins),
-          pixelRatio_(window.devicePixelRatioF()),
-          heights_(std::move(contents.heights)) {
-        contents.pictures.emplace(background);
-        decoded_ = std::async(std::launch::async, &FirstFramePreparation::Decode, skinFolder,
-                              std::move(contents), pixelRatio_);
-        window.installEventFilter(this);
-    }
-    ~FirstFramePreparation() override {
-        if (decoded_.valid()) {
-            decoded_.wait();
-        }
-    }
-
-    // On the window thread, while the pictures are being decoded.
-    void LoadFonts() const {
-        for (const int height : heights_) {
-            (void)QFontMetrics(WindowTextFont(height)).ascent();
-        }
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && decoded_.valid()) {
-            watched->removeEventFilter(this);
-            SkinImages pictures = decoded_.get();
-            if (static_cast<QWidget*>(watched)->devicePixelRatioF() == pixelRatio_) {
-                skins_ = std::move(pictures);
-            }
-        }
-        return false;
-    }
-
-  private:
-    static SkinImages Decode(const QString& skinFolder, const FrameContents& contents,
-                             qreal pixelRatio) {
-        SkinImages pictures;
-        for (const auto& file : contents.pictures) {
-            (void)pictures.Get(SkinPath(skinFolder, file), pixelRatio);
-        }
-        for (const int id : contents.bitmaps) {
-            (void)pictures.Bitmap(id, pixelRatio);
-        }
-        return pictures;
-    }
-
-    SkinImages& skins_;
-    qreal pixelRatio_;
-    std::set<int> heights_;
-    std::future<SkinImages> decoded_;
 };
 
 long ResidentKilobytes() {
