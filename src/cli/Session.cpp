@@ -1,14 +1,19 @@
 #include "Session.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <csignal>
+#include <fstream>
+#include <iostream>
 #include <ostream>
 #include <thread>
 
 #include "Doctor.h"
+#include "LocalSocket.h"
 #include "Settings.h"
 #include "Show.h"
+#include "WindowRequest.h"
 #include "base/Text.h"
 #include "config/KeymapFile.h"
 #include "connection/ProgramPaths.h"
@@ -27,8 +32,78 @@ extern "C" void OnInterrupt(int) {
 }
 
 constexpr std::chrono::seconds StartupReadLimit{30};
+// How long a command waits for another zentrikctl to finish with the keyboard.
+constexpr std::chrono::seconds KeyboardPatience{10};
+// Handing a command to the window: the request is small and the window reads it at once; the
+// answer comes once the command is done, a Save's pauses and acknowledgements included.
+constexpr std::chrono::seconds WindowWriteLimit{10};
+constexpr std::chrono::seconds WindowAnswerLimit{120};
+// How often listen looks for a window that has started and takes over the keyboard.
+constexpr std::chrono::seconds WindowLookInterval{1};
+
+// The command line as the window must see it: paths made absolute (the window runs in another
+// folder), and a file to apply read here and sent along.
+std::vector<std::string> WindowArguments(const Options& options) {
+    std::vector<std::string> arguments;
+    std::error_code error;
+    const auto absolute = [&error](const std::filesystem::path& path) {
+        return std::filesystem::absolute(path, error).lexically_normal().string();
+    };
+    if (options.dataDir) {
+        arguments.push_back("--data-dir=" + absolute(*options.dataDir));
+    }
+    if (options.simulate) {
+        arguments.push_back(options.simulationFile
+                                ? "--simulate=" + absolute(*options.simulationFile)
+                                : std::string("--simulate"));
+    }
+    if (options.trace) {
+        arguments.push_back("--trace");
+    }
+    arguments.push_back(options.command);
+    for (std::size_t i = 0; i < options.arguments.size(); ++i) {
+        std::string argument = options.arguments[i];
+        if (options.command == "apply" && i == 0) {
+            argument = "-";
+        } else if (options.command == "profile" && i == 1 &&
+                   argument.find('/') != std::string::npos) {
+            argument = absolute(argument);
+        }
+        arguments.push_back(std::move(argument));
+    }
+    return arguments;
+}
 
 }  // namespace
+
+bool ReadCommandInput(const std::string& argument, std::string& text, std::string& problem) {
+    text.clear();
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (argument != "-") {
+        file.open(argument, std::ios::binary);
+        if (!file) {
+            problem = "cannot read " + argument;
+            return false;
+        }
+        in = &file;
+    }
+    std::array<char, 65536> buffer{};
+    while (*in) {
+        in->read(buffer.data(), buffer.size());
+        text.append(buffer.data(), static_cast<std::size_t>(in->gcount()));
+        if (text.size() > CommandInputLimit) {
+            problem = (argument == "-" ? std::string("standard input") : argument) +
+                      " is larger than 16 MiB";
+            return false;
+        }
+    }
+    if (in->bad()) {
+        problem = "cannot read " + (argument == "-" ? std::string("standard input") : argument);
+        return false;
+    }
+    return true;
+}
 
 int Session::Run() {
     if (const int status = CheckUsage(); status != Success) {
@@ -37,12 +112,97 @@ int Session::Run() {
     if (options_.command == "doctor") {
         return RunDoctor(options_, out_, err_);  // no start-up read: the keyboard may not open
     }
+    if (borrowed_) {
+        // The window has read the keyboard and holds its state files.
+        if (const int status = CheckAgainstFiles(); status != Success) {
+            return status;
+        }
+        return RunCommand();
+    }
+    bool handedOver = false;
+    if (const int status = FindOwner(handedOver); handedOver || status != Success) {
+        return status;
+    }
     folder_ = ProgramDataFolder(options_.dataDir);
     LoadStateFiles();
     if (const int status = CheckAgainstFiles(); status != Success) {
         return status;
     }
+    if (const int status = OpenKeyboard(); status != Success) {
+        return status;
+    }
+    const int status = StartupRead() == Success ? RunCommand() : DeviceError;
+    CloseKeyboard();
+    return status;
+}
 
+void Session::Borrow(const BorrowedKeyboard& keyboard) {
+    borrowed_ = true;
+    state_ = &keyboard.state;
+    engine_ = &keyboard.engine;
+    folder_ = keyboard.folder;
+    borrowedDescription_ = keyboard.description;
+}
+
+int Session::FindOwner(bool& handedOver) {
+    auto claim = cli::ClaimKeyboard(options_.simulate, options_.simulationFile,
+                                    "zentrikctl " + options_.command, KeyboardPatience);
+    switch (claim.outcome) {
+        case KeyboardClaim::Outcome::Window:
+            handedOver = true;
+            return HandOver(claim.windowSocket);
+        case KeyboardClaim::Outcome::Own:
+            keyboardLock_ = std::move(claim.lock);
+            return Success;
+        case KeyboardClaim::Outcome::NotShared:
+            return Success;
+        case KeyboardClaim::Outcome::Busy:
+        case KeyboardClaim::Outcome::Failed:
+            break;
+    }
+    Error(claim.problem);
+    return DeviceError;
+}
+
+int Session::HandOver(int socket) {
+    struct Closer {
+        int socket;
+        ~Closer() { platform::CloseDescriptor(socket); }
+    } closer{socket};
+    if (options_.command == "listen") {
+        Error(
+            "the window is running and carries out the host-action keys itself; listen is for "
+            "when it does not run");
+        return DeviceError;
+    }
+    WindowRequest request;
+    request.kind = WindowRequest::Kind::Command;
+    request.arguments = WindowArguments(options_);
+    // The usage check has read apply's document already; standard input cannot be read twice.
+    request.input = input_;
+    const bool sent = platform::WriteAll(socket, EncodeRequest(request), WindowWriteLimit);
+    platform::FinishWriting(socket);
+    std::string bytes;
+    WindowReply reply;
+    if (!sent) {
+        Error("cannot hand the command to the running window; nothing was changed");
+        return DeviceError;
+    }
+    if (platform::ReadUntilEnd(socket, bytes, WindowMessageLimit, WindowAnswerLimit) !=
+            platform::ReadOutcome::Ended ||
+        DecodeReply(bytes, reply) != Decoded::Complete) {
+        Error(
+            "the running window took the command but gave no answer; see zentrikctl show for "
+            "what the keyboard holds");
+        return DeviceError;
+    }
+    out_ << reply.out << std::flush;
+    std::lock_guard lock(errLock_);
+    err_ << reply.err << std::flush;
+    return reply.status;
+}
+
+int Session::OpenKeyboard() {
     const TraceSink trace = [this](const std::string& line) {
         std::lock_guard lock(errLock_);
         err_ << line << '\n';
@@ -50,7 +210,8 @@ int Session::Run() {
     const bool needsEvents = options_.command != "show" && options_.command != "info" &&
                              !(options_.command == "macro" && (options_.arguments[0] == "list" ||
                                                                options_.arguments[0] == "show")) &&
-                             !(options_.command == "profile" && options_.arguments[0] != "load");
+                             !(options_.command == "profile" && options_.arguments[0] != "load") &&
+                             !(options_.command == "backup" && options_.arguments[0] == "list");
     std::string problem;
     connection_ = Connection::Open({options_.simulate, options_.simulationFile, needsEvents, false},
                                    options_.trace ? trace : TraceSink{}, problem);
@@ -58,16 +219,29 @@ int Session::Run() {
         Error(problem);
         return DeviceError;
     }
-    engine_ = std::make_unique<SyncEngine>(*state_, connection_->Protocol(), acknowledgements_,
-                                           folder_, *this, *this, shell_);
+    startupRead_.reset();
+    ownEngine_ = std::make_unique<SyncEngine>(*state_, connection_->Protocol(), acknowledgements_,
+                                              folder_, *this, *this, shell_);
+    engine_ = ownEngine_.get();
     reader_ =
         std::make_unique<EventReader>(connection_->Events(), acknowledgements_, queue_,
                                       [this](std::uint8_t code) { OnKeyboardEventCode(code); });
     reader_->Start();
+    return Success;
+}
 
-    const int status = StartupRead() == Success ? RunCommand() : DeviceError;
-    reader_->Stop();
-    return status;
+void Session::CloseKeyboard() {
+    if (reader_) {
+        reader_->Stop();
+    }
+    queue_.RunPending();
+    reader_.reset();
+    engine_ = nullptr;
+    ownEngine_.reset();
+    connection_.reset();
+    if (keyboardLock_) {
+        keyboardLock_->Release();
+    }
 }
 
 void Session::StateFileUnwritable(const std::filesystem::path& file) {
@@ -131,7 +305,7 @@ int Session::RunCommand() {
         if (options_.arguments.empty()) {
             PrintConfiguration(out_, state_->image, state_->deviceFirmwareVersion);
         } else {
-            PrintConfigurationJson(out_, state_->image, state_->deviceFirmwareVersion);
+            PrintConfigurationJson(out_, *state_);
         }
         return Success;
     }
@@ -152,6 +326,12 @@ int Session::RunCommand() {
     }
     if (command == "profile") {
         return Profile();
+    }
+    if (command == "apply") {
+        return Apply();
+    }
+    if (command == "backup") {
+        return Backups();
     }
     if (command == "reset") {
         const FactoryResetOutcome outcome = engine_->RestoreFactorySettings();
@@ -174,7 +354,7 @@ int Session::Info() {
         }
         return out_;
     };
-    row("Keyboard") << connection_->Description() << '\n';
+    row("Keyboard") << (borrowed_ ? borrowedDescription_ : connection_->Description()) << '\n';
     row("Firmware") << int(state_->deviceFirmwareVersion.major) << '.'
                     << int(state_->deviceFirmwareVersion.minor) << '\n';
     row("Updater firmware") << int(state_->updaterFirmware.major) << '.'
@@ -206,6 +386,8 @@ int Session::Listen() {
     std::signal(SIGTERM, OnInterrupt);
     std::signal(SIGCHLD, SIG_IGN);
     out_ << "Listening for the keyboard's host-action keys; Ctrl+C ends.\n" << std::flush;
+    int status = Success;
+    auto nextLook = std::chrono::steady_clock::now() + WindowLookInterval;
     while (!interrupted) {
         // Woken for the keyboard's settle time too, never put to sleep for it.
         std::chrono::milliseconds wait = 200ms;
@@ -216,9 +398,46 @@ int Session::Listen() {
         if (connection_->Watch(*engine_, *reader_) == Connection::Watched::Lost) {
             Warning("the keyboard is gone; waiting for it to come back");
         }
+        if (keyboardLock_ && std::chrono::steady_clock::now() >= nextLook) {
+            nextLook = std::chrono::steady_clock::now() + WindowLookInterval;
+            if (WindowIsRunning(options_.simulate, options_.simulationFile) &&
+                (status = WaitWhileTheWindowRuns()) != Success) {
+                break;
+            }
+        }
     }
+    CloseKeyboard();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    return status;
+}
+
+// The window carries out the host-action keys while it runs, so listen gives it the keyboard
+// and takes it back, freshly read, once the window has closed.
+int Session::WaitWhileTheWindowRuns() {
+    out_ << "The window has started and carries out the keys now; listening again when it "
+            "closes.\n"
+         << std::flush;
+    CloseKeyboard();
+    while (!interrupted) {
+        std::this_thread::sleep_for(200ms);
+        if (WindowIsRunning(options_.simulate, options_.simulationFile) ||
+            keyboardLock_->TryTake("zentrikctl listen") != platform::LockAttempt::Taken) {
+            continue;
+        }
+        ownState_ = std::make_unique<AppState>();
+        state_ = ownState_.get();
+        stateFilesUnwritable_ = false;
+        LoadStateFiles();
+        if (const int status = OpenKeyboard(); status != Success) {
+            return status;
+        }
+        if (const int status = StartupRead(); status != Success) {
+            return status;
+        }
+        out_ << "The window has closed; listening again.\n" << std::flush;
+        return Success;
+    }
     return Success;
 }
 

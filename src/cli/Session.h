@@ -9,7 +9,9 @@
 #include <string>
 
 #include "Cli.h"
+#include "ConfigJson.h"
 #include "DesktopShell.h"
+#include "KeyboardOwner.h"
 #include "MacroCommand.h"
 #include "MapCommand.h"
 #include "Options.h"
@@ -24,6 +26,21 @@
 
 namespace zentrik::cli {
 
+// The most a command reads from a file or standard input (`apply`).
+inline constexpr std::size_t CommandInputLimit = 16u << 20;
+// Reads a command's input: the file `argument`, or standard input for "-". False with `problem`
+// set (naming what could not be read) when it cannot be read or is larger than the limit.
+bool ReadCommandInput(const std::string& argument, std::string& text, std::string& problem);
+
+// The keyboard as the window holds it, for a command the window carries out on the tool's
+// behalf: its state (already read), its engine and its data folder.
+struct BorrowedKeyboard {
+    AppState& state;
+    SyncEngine& engine;
+    DataFolder folder;
+    std::string description;
+};
+
 class Session final : public SyncView, public Dialogs {
   public:
     Session(const Options& options, std::ostream& out, std::ostream& err)
@@ -31,9 +48,15 @@ class Session final : public SyncView, public Dialogs {
           out_(out),
           err_(err),
           shell_(err),
-          state_(std::make_unique<AppState>()) {}
+          ownState_(std::make_unique<AppState>()),
+          state_(ownState_.get()) {}
 
+    // Runs the command: handed to the window when it runs, else on the keyboard opened here.
     int Run();
+    // Makes Run() work on the window's keyboard and state instead (in the window).
+    void Borrow(const BorrowedKeyboard& keyboard);
+    // What `apply` takes in place of its file or standard input (sent along to the window).
+    void SetInput(std::string input) { input_ = std::move(input); }
 
     // SyncView: a terminal has no sliders and nothing to repaint.
     void SetSliderPositions(std::uint8_t, std::uint8_t, std::uint8_t) override {}
@@ -54,12 +77,18 @@ class Session final : public SyncView, public Dialogs {
     static std::optional<std::size_t> MacroNumber(const std::string& text);
     int CheckAgainstFiles();
 
+    // The keyboard's owner: the window (the command is handed over), or this process.
+    int FindOwner(bool& handedOver);
+    int HandOver(int socket);
+    int OpenKeyboard();
+    void CloseKeyboard();
     void LoadStateFiles();
     int StartupRead();
     int RunCommand();
     int Info();
     int Save();
     int Listen();
+    int WaitWhileTheWindowRuns();
     void OnKeyboardEventCode(std::uint8_t code);
 
     // SessionAssignments.cpp
@@ -68,6 +97,16 @@ class Session final : public SyncView, public Dialogs {
 
     // SessionProfiles.cpp
     int Profile();
+
+    // SessionApply.cpp. CheckApplyUsage reads the document into input_ (unless it is there
+    // already) and keeps it, so that it is read only once.
+    int CheckApplyUsage();
+    int Apply();
+    ConfigDocument applyDocument_;
+
+    // SessionBackups.cpp
+    int CheckBackupUsage();
+    int Backups();
 
     int Usage(const std::string& message);
     void Error(const std::string& message);
@@ -78,17 +117,23 @@ class Session final : public SyncView, public Dialogs {
     std::ostream& err_;
     std::mutex errLock_;
     DesktopShell shell_;
-    std::unique_ptr<AppState> state_;
+    std::unique_ptr<AppState> ownState_;
+    AppState* state_;
+    bool borrowed_ = false;
+    std::string borrowedDescription_;
     DataFolder folder_;
     bool stateFilesUnwritable_ = false;
     std::unique_ptr<Connection> connection_;
     AcknowledgementSignal acknowledgements_;
     TaskQueue queue_;
-    std::unique_ptr<SyncEngine> engine_;
+    std::unique_ptr<SyncEngine> ownEngine_;
+    SyncEngine* engine_ = nullptr;
+    std::unique_ptr<platform::ProcessLock> keyboardLock_;
     std::unique_ptr<EventReader> reader_;
     MapRequest map_;
     ParsedEvents newMacro_;
     std::optional<StartupReadOutcome> startupRead_;
+    std::optional<std::string> input_;
 };
 
 }  // namespace zentrik::cli

@@ -42,6 +42,10 @@ int Session::CheckUsage() {
         return CheckMacroUsage();
     } else if (command == "profile") {
         return CheckProfileUsage();
+    } else if (command == "apply") {
+        return CheckApplyUsage();
+    } else if (command == "backup") {
+        return CheckBackupUsage();
     } else {
         return Usage("unknown command " + command);
     }

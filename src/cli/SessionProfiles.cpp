@@ -1,5 +1,6 @@
 // zentrikctl profile: the profile manager's files from a terminal. A profile is a whole
-// configuration in the keymap.bin format, kept in the data folder's "Configure" folder.
+// configuration in the keymap.bin format, kept in the data folder's "Configure" folder; save and
+// load also take the path of such a file anywhere (a name with a '/').
 
 #include <filesystem>
 #include <system_error>
@@ -11,10 +12,25 @@
 
 namespace zentrik::cli {
 
+namespace {
+
+bool IsPath(const std::string& name) {
+    return name.find('/') != std::string::npos;
+}
+
+}  // namespace
+
 int Session::CheckProfileUsage() {
     const auto& arguments = options_.arguments;
     const auto verb = arguments.empty() ? std::string() : arguments[0];
     if (verb == "list" && arguments.size() == 1) {
+        return Success;
+    }
+    if ((verb == "save" || verb == "load") && arguments.size() == 2 && IsPath(arguments[1])) {
+        // Saving replaces the file: only a profile's, so that a slip cannot overwrite another.
+        if (verb == "save" && !arguments[1].ends_with(".bin")) {
+            return Usage("a profile file's name ends in .bin: " + arguments[1]);
+        }
         return Success;
     }
     if ((verb == "save" || verb == "load" || verb == "delete") && arguments.size() == 2) {
@@ -23,7 +39,7 @@ int Session::CheckProfileUsage() {
         }
         return Success;
     }
-    return Usage("profile takes list, save NAME, load NAME or delete NAME");
+    return Usage("profile takes list, save NAME|PATH, load NAME|PATH or delete NAME");
 }
 
 int Session::Profile() {
@@ -41,10 +57,21 @@ int Session::Profile() {
         return Success;
     }
 
+    const bool path = IsPath(arguments[1]);
     const std::u16string name = Utf16FromUtf8(arguments[1]);
-    const auto file = ProfilePath(store.profileFolder, name);
+    const auto file =
+        path ? std::filesystem::path(arguments[1]) : ProfilePath(store.profileFolder, name);
     std::error_code error;
     const bool exists = std::filesystem::is_regular_file(file, error);
+    if (arguments[0] == "save" && path) {
+        // Atomically, like every profile: a failed save leaves an earlier file whole.
+        if (WriteProfile(file, state_->image, state_->keyRecords) != FileWriteResult::Written) {
+            Error("cannot write " + file.string());
+            return DeviceError;
+        }
+        out_ << "Saved the keyboard's configuration to " << arguments[1] << ".\n";
+        return Success;
+    }
     if (arguments[0] == "save") {
         if (!exists && store.profileNames.size() >= ProfileListLimit) {
             Error("there are six profiles already; delete one first");
@@ -59,7 +86,8 @@ int Session::Profile() {
         return Success;
     }
     if (!exists) {
-        Error("there is no profile " + arguments[1] + " (zentrikctl profile list)");
+        Error(path ? arguments[1] + ": no such file"
+                   : "there is no profile " + arguments[1] + " (zentrikctl profile list)");
         return UsageError;
     }
     if (arguments[0] == "delete") {

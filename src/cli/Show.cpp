@@ -1,8 +1,7 @@
 #include "Show.h"
 
+#include "ConfigJson.h"
 #include "Settings.h"
-
-#include <nlohmann/json.hpp>
 
 #include <iomanip>
 #include <ostream>
@@ -12,8 +11,6 @@
 #include "link/Reports.h"
 
 namespace zentrik::cli {
-
-namespace {
 
 std::string PlainHex(std::span<const std::uint8_t> bytes) {
     static constexpr char digits[] = "0123456789abcdef";
@@ -25,8 +22,6 @@ std::string PlainHex(std::span<const std::uint8_t> bytes) {
     }
     return text;
 }
-
-}  // namespace
 
 void PrintConfiguration(std::ostream& out, const ConfigImage& image, FirmwareVersion firmware) {
     const auto row = [&out](std::string_view name) -> std::ostream& {
@@ -52,25 +47,8 @@ void PrintConfiguration(std::ostream& out, const ConfigImage& image, FirmwareVer
     row("Key map") << PlainHex(BytesOf(image.keyMap)) << '\n';
 }
 
-void PrintConfigurationJson(std::ostream& out, const ConfigImage& image, FirmwareVersion firmware) {
-    nlohmann::ordered_json json;
-    json["reportRate"] = image.reportRate;
-    json["responseTime"] = image.responseTime;
-    json["lightEffect"] = image.lightEffect;
-    json["lightSpeed"] = image.lightSpeed;
-    json["lightBrightness"] = image.lightBrightness;
-    json["lightColourSelect"] = image.lightColourSelect;
-    json["lightDirection"] = image.lightDirection;
-    json["lightColours"] = nlohmann::json::array();
-    for (const auto& colour : image.lightColours) {
-        json["lightColours"].push_back({colour[0], colour[1], colour[2]});
-    }
-    json["gameMode"] = image.gameMode;
-    json["winLock"] = image.winLock;
-    json["keyEnableMask"] = PlainHex(image.keyEnableMask);
-    json["keyMap"] = PlainHex(BytesOf(image.keyMap));
-    json["firmware"] = {{"major", firmware.major}, {"minor", firmware.minor}};
-    out << json.dump(2) << '\n';
+void PrintConfigurationJson(std::ostream& out, const AppState& state) {
+    out << ConfigurationJson(state);
 }
 
 }  // namespace zentrik::cli

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window program as a user meets it: zentrik on the simulated keyboard under Xvfb, driven
 # only by real X input (xdotool clicks at the windows' own coordinates and typed keys), checked
-# through zentrikctl's view of the keyboard and through screenshots of the screen.
+# through zentrikctl's view of the keyboard and through screenshots of the screen. While the window
+# runs, zentrikctl hands its commands to it, so both use one data folder.
 #   tests/e2e/desktop.sh [BUILD FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -11,10 +12,9 @@ zentrikctl="$build/bin/zentrikctl"
 
 work="$(mktemp -d)"
 sim="$work/keyboard.bin"
-data="$work/data"          # the window's files
-ctl="$work/ctl"            # zentrikctl's own files, so that it never touches the window's
+data="$work/data"
 shots="$work/shots"
-mkdir -p "$data" "$ctl" "$shots"
+mkdir -p "$data" "$shots"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
@@ -70,7 +70,7 @@ focus() {
     sleep 0.2
 }
 field() {  # FIELD: one value of the keyboard's configuration
-    "$zentrikctl" --simulate="$sim" --data-dir "$ctl" show --json 2>/dev/null |
+    "$zentrikctl" --simulate="$sim" --data-dir "$data" show --json 2>/dev/null |
         python3 -c "import json, sys; print(json.load(sys.stdin)['$1'])"
 }
 # The key-map entry of the key whose entry lies at matrix offset OFFSET, as 8 hex digits.
@@ -159,8 +159,7 @@ click "$macros" 330 110  # Stop Recording
 click "$macros" 300 410  # OK
 gone "Macro Manager" || fail "the macro manager stayed open"
 [ -s "$data/MacroDefine.bin" ] || fail "no MacroDefine.bin"
-cp "$data/MacroDefine.bin" "$ctl/MacroDefine.bin"
-"$zentrikctl" --simulate="$sim" --data-dir "$ctl" macro show 0 2>/dev/null | grep -qE "X +dn" ||
+"$zentrikctl" --simulate="$sim" --data-dir "$data" macro show 0 2>/dev/null | grep -qE "X +dn" ||
     fail "the recorded macro does not hold X"
 click "$main" "${key_b[@]}"
 keys="$(window "Key Assignment")" || fail "no key assignment window"
@@ -244,6 +243,17 @@ sleep 0.5
 click "$manager" 255 17
 gone "Profile Manager" || fail "the profile manager stayed open"
 
+say "zentrikctl hands its command to the running window"
+"$zentrikctl" --simulate="$sim" --data-dir "$data" map F1 program /usr/bin/true \
+    >"$work/map.out" 2>&1 || fail "map through the window: $(cat "$work/map.out")"
+"$zentrikctl" --simulate="$sim" --data-dir "$data" listen >"$work/listen.out" 2>&1 &&
+    fail "listen ran beside the window"
+grep -q "the window is running" "$work/listen.out" || fail "listen said: $(cat "$work/listen.out")"
+"$zentrikctl" --simulate="$sim" --data-dir "$work/elsewhere" show >"$work/other.out" 2>&1 &&
+    fail "a command for another data folder was carried out"
+click "$main" 950 620    # Save in the window must keep what zentrikctl did
+sleep 1
+
 say "close"
 click "$main" 985 12
 for _ in $(seq 50); do
@@ -253,4 +263,17 @@ done
 kill -0 "$app" 2>/dev/null && fail "the program did not end"
 app=""
 [ -s "$data/keymap.bin" ] || fail "no keymap.bin"
+python3 -c "import sys; sys.exit('/usr/bin/true'.encode('utf-16-le') not in open(sys.argv[1], 'rb').read())" \
+    "$data/keymap.bin" || fail "keymap.bin lost F1's program"
+f1="$("$zentrikctl" --simulate="$sim" --data-dir "$data" show --json |
+    python3 -c "import json, sys; print(json.load(sys.stdin)['keys']['F1'])")"
+[ "$f1" = "{'program': '/usr/bin/true'}" ] || fail "F1 is $f1 on the keyboard"
+
+step="the newest backup brings back the keyboard from before the last change"
+"$zentrikctl" --simulate="$sim" --data-dir "$data" backup list | head -n 1 | grep -q "key assignments" ||
+    fail "the newest backup is not the one map took"
+"$zentrikctl" --simulate="$sim" --data-dir "$data" backup restore >/dev/null || fail "restore failed"
+f1="$("$zentrikctl" --simulate="$sim" --data-dir "$data" show --json |
+    python3 -c "import json, sys; print(json.load(sys.stdin)['keys']['F1'])")"
+[ "$f1" = "default" ] || fail "F1 is $f1 after the restore"
 echo "desktop test: passed"

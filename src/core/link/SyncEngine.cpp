@@ -1,7 +1,10 @@
 #include "link/SyncEngine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
+#include "config/Backups.h"
 #include "config/KeymapFile.h"
 #include "link/ConfigurationRead.h"
 #include "mainwin/KeyLayout.h"
@@ -123,7 +126,8 @@ SyncEngine::SyncEngine(AppState& state, ReportProtocol& protocol,
       view_(view),
       dialogs_(dialogs),
       shell_(shell),
-      options_(options) {}
+      options_(options),
+      macroStoreBefore_(std::make_unique<MacroTable>(state.macroStore)) {}
 
 SyncEngine::~SyncEngine() {
     WaitForStartupRead();
@@ -270,6 +274,60 @@ SaveResult SyncEngine::Save() {
     return result;
 }
 
+namespace {
+
+// What a backup says was about to change: the parts in the order they are sent, each once.
+std::string DescribeChanges(const ChangeSet& changes, bool keyRecords, bool macroStore) {
+    std::vector<WriteGroup> groups;
+    const auto add = [&groups](bool changed, WriteGroup group) {
+        if (changed) {
+            groups.push_back(group);
+        }
+    };
+    add(changes.colours, {WriteGroup::Kind::Colours});
+    add(changes.gameMode, {WriteGroup::Kind::GameMode});
+    add(changes.reportRate, {WriteGroup::Kind::ReportRate});
+    add(changes.responseTime, {WriteGroup::Kind::ResponseTime});
+    add(changes.keyMap || keyRecords, {WriteGroup::Kind::KeyMap});
+    add(changes.keyEnable, {WriteGroup::Kind::KeyEnable});
+    for (int block = 0; block < static_cast<int>(MacroBlockCount); ++block) {
+        add(changes.macroBlocks[static_cast<std::size_t>(block)], {WriteGroup::Kind::Macro, block});
+    }
+    for (int block = 0; block < static_cast<int>(DiyBlockCount); ++block) {
+        add(changes.diyBlocks[static_cast<std::size_t>(block)], {WriteGroup::Kind::Diy, block});
+    }
+    add(changes.lightMode, {WriteGroup::Kind::LightMode});
+    std::string text;
+    for (const auto& group : groups) {
+        text += (text.empty() ? "" : ", ") + DescribeWriteGroup(group);
+    }
+    if (macroStore && changes.macroBlocks.none()) {
+        text += text.empty() ? "macros" : ", macros";
+    }
+    return text;
+}
+
+}  // namespace
+
+void SyncEngine::KeepBackup(std::string whatChanged) {
+    auto backup = std::make_unique<Backup>();
+    backup->utcSeconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    backup->whatChanged = std::move(whatChanged);
+    backup->image = state_.snapshot;
+    backup->keyRecords = state_.keyRecordSnapshot;
+    backup->macroStore = *macroStoreBefore_;
+    *macroStoreBefore_ = state_.macroStore;
+    // A backup that cannot be written does not stop the change; it is told once, as any state
+    // file that cannot be written.
+    const BackupWrite write = WriteBackup(BackupFolderOf(folder_.state), *backup);
+    if (write.result != FileWriteResult::Written && !unwritableReported_) {
+        unwritableReported_ = true;
+        view_.StateFileUnwritable(write.file);
+    }
+}
+
 SaveResult SyncEngine::WriteBackChanges() {
     ConfigImage& image = state_.image;
     ApplyWinLockFixUp(image);
@@ -277,6 +335,14 @@ SaveResult SyncEngine::WriteBackChanges() {
     // A Save that lost the keyboard before its full light mode still owes it.
     changes.lightMode = changes.lightMode || lightModeOwed_;
     SaveResult result;
+    // The backup comes before the first transfer. Host-side changes alone (a key's program, a
+    // macro's name) are backed up too, as this Save makes them the ones kept with the keyboard.
+    const std::string note = std::exchange(backupNote_, {});
+    const bool recordsChanged = state_.keyRecords != state_.keyRecordSnapshot;
+    const bool macrosChanged = state_.macroStore != *macroStoreBefore_;
+    if (changes.Any() || recordsChanged || macrosChanged) {
+        KeepBackup(note.empty() ? DescribeChanges(changes, recordsChanged, macrosChanged) : note);
+    }
     if (!changes.Any()) {
         return result;
     }
@@ -448,6 +514,7 @@ TransferStatus SyncEngine::FactoryResetFollowUp() {
 
 FactoryResetOutcome SyncEngine::RestoreFactorySettings() {
     CompleteStartupRead();
+    KeepBackup("factory reset");
     if (protocol_.SendFactoryReset() != TransferStatus::Ok) {
         return FactoryResetOutcome::NotTaken;
     }

@@ -148,6 +148,11 @@ class SyncEngine {
     // Saves keymap.bin from the given tables; tells the view once when that fails.
     void SaveKeymap(const ConfigImage& image, const KeyRecordTable& records);
 
+    // Before every change the keyboard takes (a Save that changes something, a factory reset),
+    // what it held is kept as a backup in the data folder. The next backup says `whatChanged`
+    // instead of naming the parts about to be written (a restore names the backup it restores).
+    void NoteNextBackup(std::string whatChanged) { backupNote_ = std::move(whatChanged); }
+
   private:
     struct StartupRead;
 
@@ -156,6 +161,7 @@ class SyncEngine {
     void AwaitWriteTaken(int writes);
     void SetSliders();
     void RunFirmwareCheck();
+    void KeepBackup(std::string whatChanged);
 
     AppState& state_;
     ReportProtocol& protocol_;
@@ -171,6 +177,10 @@ class SyncEngine {
     std::unique_ptr<StartupRead> startupResult_;  // guarded by startupMutex_
     bool unwritableReported_ = false;
     bool lightModeOwed_ = false;  // the last Save could not end with the full light mode
+    // The macro store as it was at the last change the keyboard took (or when the engine was
+    // made, after the state files were loaded): what MacroDefine.bin held before the next one.
+    std::unique_ptr<MacroTable> macroStoreBefore_;
+    std::string backupNote_;
 };
 
 }  // namespace zentrik

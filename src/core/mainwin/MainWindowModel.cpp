@@ -1,5 +1,7 @@
 #include "mainwin/MainWindowModel.h"
 
+#include <cctype>
+
 #include "base/Text.h"
 #include "keymap/KeyRecord.h"
 
@@ -358,6 +360,41 @@ void MainWindowModel::FactoryReset() {
         dialogs_.Message(DescribeFactoryReset(outcome, state_.languageId),
                          chinese ? u"出厂设置" : u"Factory Setting");
     }
+}
+
+void MainWindowModel::RestorePreviousSettings() {
+    if (!engine_) {
+        return;
+    }
+    const bool chinese = Chinese();
+    const std::u16string caption = chinese ? u"恢复之前的设置" : u"Restore previous settings";
+    if (dialogs_.AskOkCancel(chinese ? u"将键盘恢复为上次更改之前的设置吗？"
+                                     : u"Restore the keyboard's settings from before the last "
+                                       u"change?",
+                             caption) != Answer::Ok) {
+        return;
+    }
+    const BackupLoad load = host_.LoadNewestBackup();
+    if (load.status != BackupLoad::Status::Loaded) {
+        std::u16string text;
+        if (chinese) {
+            text = load.status == BackupLoad::Status::Unusable
+                       ? u"备份 " + Utf16FromUtf8(load.id) + u" 无法使用，设置保持不变。"
+                       : std::u16string(u"没有可以恢复的设置。");
+        } else {
+            text = Utf16FromUtf8(DescribeBackupLoad(load)) + u".";
+            text[0] = static_cast<char16_t>(std::toupper(text[0]));
+        }
+        dialogs_.Message(text, caption);
+        return;
+    }
+    diyMode = state_.image.lightEffect >= FirstDiyEffect;
+    // The sliders show the restored values, or the next paint would copy the old ones back.
+    SetSliderPositions(state_.image.lightBrightness, state_.image.lightSpeed,
+                       state_.image.reportRate);
+    engine_->NoteNextBackup("restore of backup " + load.id);
+    Save();
+    host_.Repaint();
 }
 
 void MainWindowModel::Close() {

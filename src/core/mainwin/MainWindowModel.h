@@ -12,6 +12,7 @@
 
 #include "app/AppState.h"
 #include "app/Platform.h"
+#include "config/Backups.h"
 #include "config/SettingsRules.h"
 #include "controls/BitmapSlider.h"
 #include "link/SyncEngine.h"
@@ -37,6 +38,8 @@ class MainWindowHost {
     virtual void OpenMacroManager() {}
     virtual void OpenProfileManager() {}
     virtual void OpenKeyAssignment(int /*keyIndex*/) {}
+    // Puts the newest backup into the state (the session knows the files).
+    virtual BackupLoad LoadNewestBackup() { return {}; }
 };
 
 // Control ids of the three sliders; each reports its id when it moves.
@@ -132,6 +135,9 @@ class MainWindowModel final : public SyncView {
     void Cancel();
     void FactoryReset();
     void Close();
+    // The window menu's "Restore previous settings": after a confirmation, the newest backup
+    // goes into the state and is saved to the keyboard.
+    void RestorePreviousSettings();
 
     // SyncView.
     void SetSliderPositions(std::uint8_t brightness, std::uint8_t speed,

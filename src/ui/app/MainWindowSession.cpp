@@ -6,11 +6,17 @@
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 
+#include "Options.h"
+#include "Session.h"
+#include "app/PendingEdits.h"
 #include "base/Text.h"
 #include "config/FirmwareVersion.h"
 #include "config/KeymapFile.h"
@@ -35,6 +41,8 @@ namespace zentrik::ui {
 namespace {
 
 constexpr int TrayExitCommand = 32772;
+// How long the window waits at start for a zentrikctl that has the keyboard to finish with it.
+constexpr std::chrono::seconds KeyboardLockPatience{10};
 // Long enough to read and copy the commands of the permission fix.
 constexpr int PermissionBalloonMilliseconds = 20000;
 
@@ -107,6 +115,7 @@ bool MainWindowSession::Start() {
     window_->onOpenMacroManager = [this] { OpenMacroManager(); };
     window_->onOpenKeyAssignment = [this](int key) { OpenKeyAssignment(key); };
     window_->onOpenProfileManager = [this] { OpenProfileManager(); };
+    window_->onLoadNewestBackup = [this] { return LoadNewestBackup(); };
     if (options_.quitAfterFirstFrame) {
         connect(window_.get(), &CTastrelDlg::framePainted, this, [] {
             std::cout.flush();
@@ -162,7 +171,12 @@ bool MainWindowSession::Start() {
         preparation->LoadFonts();
     }
     const bool denied = connection_ && connection_->Access() == KeyboardAccess::Denied;
-    if (!KeyboardOpen() && !tray && !options_.screenshot && !denied) {
+    if (!keyboardBusy_.isEmpty() && !options_.screenshot && !options_.quitAfterFirstFrame) {
+        auto* notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"),
+                                       keyboardBusy_, QMessageBox::Ok, window_.get());
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->show();
+    } else if (!KeyboardOpen() && !tray && !options_.screenshot && !denied) {
         auto* notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"),
                                        QStringLiteral("No Gaming Keyboard Detected!"),
                                        QMessageBox::Ok, window_.get());
@@ -224,14 +238,58 @@ void MainWindowSession::LoadMacroFile() {
     }
 }
 
+bool MainWindowSession::TakeKeyboardLock(std::string& problem) {
+    if (!options_.ownerFiles) {
+        return true;  // a simulated keyboard in memory is nobody else's
+    }
+    keyboardLock_ = std::make_unique<platform::ProcessLock>(options_.ownerFiles->keyboardLock);
+    // zentrikctl finishes its command; listen sees the window's socket and steps back.
+    const auto deadline = std::chrono::steady_clock::now() + KeyboardLockPatience;
+    for (;;) {
+        switch (keyboardLock_->TryTake("zentrik")) {
+            case platform::LockAttempt::Taken:
+                return true;
+            case platform::LockAttempt::Failed:
+                // The lock only keeps two programs apart; a runtime folder that cannot hold it
+                // does not keep the user from the keyboard.
+                std::cerr << "zentrik: " << keyboardLock_->Problem() << '\n';
+                keyboardLock_.reset();
+                return true;
+            case platform::LockAttempt::Busy:
+                break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            const std::string holder = keyboardLock_->Holder();
+            problem = "The keyboard is in use by " +
+                      (holder.empty() ? std::string("another program") : holder) +
+                      ". Close it and start the window again.";
+            keyboardLock_.reset();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 void MainWindowSession::OpenKeyboard() {
     std::string problem;
+    if (!TakeKeyboardLock(problem)) {
+        std::cerr << "zentrik: " << problem << '\n';
+        keyboardBusy_ = QString::fromStdString(problem);
+        return;
+    }
     ConnectionOptions connection;
     connection.simulate = options_.simulate;
     connection.simulationFile = options_.simulationFile;
     connection.needsEvents = true;
     connection.waitForKeyboard = true;
-    connection_ = Connection::Open(connection, {}, problem);
+    // The trace goes nowhere except while a command from zentrikctl --trace is carried out.
+    const TraceSink trace = [this](const std::string& line) {
+        std::lock_guard lock(traceMutex_);
+        if (toolTrace_) {
+            *toolTrace_ << line << '\n';
+        }
+    };
+    connection_ = Connection::Open(connection, trace, problem);
     if (!connection_) {
         std::cerr << "zentrik: " << problem << '\n';
         return;
@@ -332,6 +390,17 @@ void MainWindowSession::OpenProfileManager() {
         });
 }
 
+BackupLoad MainWindowSession::LoadNewestBackup() {
+    CompleteStartupRead();
+    const auto macroFile = folder_.StateFile(MacroFileName);
+    const BackupLoad load =
+        LoadBackupIntoState(BackupFolderOf(folder_.state), {}, *state_, macroFile);
+    if (load.macroFileUnwritable) {
+        StateFileUnwritable(macroFile);
+    }
+    return load;
+}
+
 void MainWindowSession::AddTrayIcon() {
     const QIcon icon(QPixmap::fromImage(skins_.Bitmap(155)));
     window_->setWindowIcon(icon);
@@ -401,6 +470,61 @@ void MainWindowSession::ShowKeyboardAccess(bool announce) {
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->show();
     }
+}
+
+cli::WindowReply MainWindowSession::RunToolCommand(const cli::WindowRequest& request) {
+    const auto refuse = [](int status, const std::string& why) {
+        return cli::WindowReply{status, {}, "zentrikctl: " + why + '\n'};
+    };
+    const auto parsed = cli::ParseOptions(request.arguments);
+    if (!parsed.options) {
+        return refuse(cli::UsageError, parsed.error);
+    }
+    const cli::Options& options = *parsed.options;
+    if (options.command == "listen" || options.command == "doctor") {
+        return refuse(cli::DeviceError, options.command + " is not carried out by the window");
+    }
+    std::error_code error;
+    const auto folder =
+        std::filesystem::weakly_canonical(ProgramDataFolder(options.dataDir).state, error);
+    if (folder != std::filesystem::weakly_canonical(folder_.state, error)) {
+        return refuse(
+            cli::DeviceError,
+            "the window is running with the data folder " +
+                std::filesystem::absolute(folder_.state, error).lexically_normal().string() +
+                "; give that folder, or close the window");
+    }
+    if (QApplication::activeModalWidget() != nullptr) {
+        return refuse(cli::DeviceError, "the window has a dialog open; close it and try again");
+    }
+    if (!engine_ || !connection_ || !connection_->ConfigurationOpen()) {
+        return refuse(cli::DeviceError, "the window is running but cannot reach the keyboard");
+    }
+    CompleteStartupRead();
+
+    // The command writes only its own change; the window's unsaved edits are laid back over it
+    // and stay unsaved.
+    std::ostringstream out, err, trace;
+    if (options.trace) {
+        std::lock_guard lock(traceMutex_);
+        toolTrace_ = &trace;
+    }
+    const PendingEdits edits = SetEditsAside(*state_);
+    cli::Session session(options, out, err);
+    session.Borrow({*state_, *engine_, folder_, connection_->Description()});
+    if (request.input) {
+        session.SetInput(*request.input);
+    }
+    const int status = session.Run();
+    RestoreEdits(*state_, edits);
+    {
+        std::lock_guard lock(traceMutex_);
+        toolTrace_ = nullptr;
+    }
+    window_->Model().SetSliderPositions(state_->image.lightBrightness, state_->image.lightSpeed,
+                                        state_->image.reportRate);
+    window_->Model().Repaint();
+    return {status, out.str(), trace.str() + err.str()};
 }
 
 void MainWindowSession::ShowWindow() {

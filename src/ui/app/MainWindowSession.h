@@ -6,9 +6,14 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <ostream>
 
+#include "KeyboardOwner.h"
+#include "WindowRequest.h"
 #include "app/AppState.h"
+#include "config/Backups.h"
 #include "config/DataFolder.h"
 #include "config/ProfileStore.h"
 #include "connection/KeyboardConnection.h"
@@ -40,6 +45,8 @@ struct SessionOptions {
     bool quitAfterFirstFrame = false;
     // With --screenshot: print the resident memory when the settings have been read.
     bool printMemory = false;
+    // The keyboard's lock (and the window's socket); none for a simulated keyboard in memory.
+    std::optional<cli::OwnerFiles> ownerFiles;
 };
 
 // Where the skins are: png/ beside the program, or the installed share folder.
@@ -57,6 +64,10 @@ class MainWindowSession final : public QObject, private SyncView {
     bool Start();
     // A later copy of the program asked this one to show itself.
     void ShowWindow();
+
+    // A command zentrikctl handed over: carried out on this window's keyboard with the tool's own
+    // code, and shown at once; the answer is what the tool prints and its exit status.
+    cli::WindowReply RunToolCommand(const cli::WindowRequest& request);
 
     CTastrelDlg& Window() { return *window_; }
     AppState& State() { return *state_; }
@@ -76,9 +87,13 @@ class MainWindowSession final : public QObject, private SyncView {
 
     void LoadMacroFile();
     void OpenKeyboard();
+    // Waits a while for a zentrikctl that has the keyboard to finish with it. False (with the
+    // holder in `problem`) when it does not.
+    bool TakeKeyboardLock(std::string& problem);
     void OpenMacroManager();
     void OpenKeyAssignment(int keyIndex);
     void OpenProfileManager();
+    BackupLoad LoadNewestBackup();
     void AddTrayIcon();
     // The tray icon (and the window's icon), once the window's first frame is painted.
     void AddTrayIconAfterFirstFrame();
@@ -114,7 +129,12 @@ class MainWindowSession final : public QObject, private SyncView {
     std::unique_ptr<CKeyMap> keyAssignment_;
     ProfileStore profiles_;  // kept between openings
     std::unique_ptr<CConfigureDlg> profileManager_;
+    std::unique_ptr<platform::ProcessLock> keyboardLock_;
+    QString keyboardBusy_;  // why the keyboard was not opened: another program has it
     std::unique_ptr<Connection> connection_;
+    // Where the keyboard's trace goes while a command with --trace is carried out.
+    std::mutex traceMutex_;
+    std::ostream* toolTrace_ = nullptr;
     AcknowledgementSignal acknowledgements_;
     std::unique_ptr<SyncEngine> engine_;
     std::unique_ptr<EventReader> reader_;

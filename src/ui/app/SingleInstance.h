@@ -1,18 +1,24 @@
 #pragma once
-// One copy of the program at a time. The first copy holds a lock file and listens on a local
-// socket, both named after the instance name; a later copy finds the lock taken, asks the first
-// copy to show its window and exits. A lock file that cannot be taken for another reason is
-// told apart, so that the program can say why it does not start.
+// One window per keyboard, and the window's door for the other programs of its user. The first
+// copy holds a lock file and listens on a socket in the user's runtime folder; a later copy
+// finds the lock taken, asks the first copy to show its window and exits. zentrikctl hands its
+// commands to the running window through the same socket. Only processes of the same user are
+// let in; anything that is not a whole request is answered with a refusal and dropped, and the
+// window goes on.
 
-#include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "KeyboardOwner.h"
+#include "WindowRequest.h"
+
+class QSocketNotifier;
+class QTimer;
 
 namespace zentrik::ui {
-
-// The program's instance name. The leading space is part of it.
-inline constexpr char16_t ProgramInstanceName[] = u" {57D1171D-1a34-0804-8A3A-65ABA2150010}";
 
 enum class InstanceLock {
     First,        // this copy holds the lock and listens for later copies
@@ -24,15 +30,13 @@ class SingleInstance final : public QObject {
     Q_OBJECT
 
   public:
-    // `name` is compared exactly, spaces included. The lock file and the socket live in
-    // `folder`, by default the system's temporary folder.
-    explicit SingleInstance(const QString& name, const QString& folder = QString(),
-                            QObject* parent = nullptr);
+    using CommandHandler = std::function<cli::WindowReply(const cli::WindowRequest& request)>;
+
+    explicit SingleInstance(cli::OwnerFiles files, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock and starts listening for later copies. A lock left by a copy that died is
-    // taken over. A file in the lock's place that holds no living copy's lock (a folder, an
-    // empty file) is Unavailable, after a short wait in case a copy is still writing it.
+    // Takes the lock and starts listening for later copies and for zentrikctl. A lock left by
+    // a copy that died is free again.
     InstanceLock TakeLock();
     // TakeLock() == InstanceLock::First.
     bool TryBecomeFirst();
@@ -41,8 +45,9 @@ class SingleInstance final : public QObject {
     // For a copy that is not the first: asks the first one to show itself. False when no first
     // copy answered within `timeoutMs`.
     bool AskFirstToShow(int timeoutMs = 2000);
+    // Carries out zentrikctl's commands; without one they are refused.
+    void SetCommandHandler(CommandHandler handler) { handler_ = std::move(handler); }
 
-    // The lock file and the socket; the name appears in them encoded, so any name is safe.
     QString LockFilePath() const;
     QString ServerName() const;
 
@@ -51,14 +56,22 @@ class SingleInstance final : public QObject {
     void showRequested();
 
   private:
-    void OnNewConnection();
-    void Listen();
-    QString DescribeCreateFailure() const;
+    struct Peer;
 
-    QString base_;  // folder and encoded name
+    void Listen();
+    void AcceptPeers();
+    void ReadPeer(int descriptor);
+    void Answer(int descriptor, const cli::WindowReply& reply);
+    void Drop(int descriptor);
+
+    cli::OwnerFiles files_;
     QString problem_;
-    QLockFile lock_;
-    QLocalServer server_;
+    platform::ProcessLock lock_;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> listening_;
+    std::map<int, std::unique_ptr<Peer>> peers_;
+    CommandHandler handler_;
+    bool handling_ = false;  // a command is being carried out (it may show a dialog)
 };
 
 }  // namespace zentrik::ui

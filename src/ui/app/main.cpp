@@ -3,12 +3,13 @@
 #include <malloc.h>
 #include <QApplication>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "RuntimeFolder.h"
 #include "ui/app/MainWindowSession.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/controls/Resources.h"
@@ -96,32 +97,47 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The window and zentrikctl find each other, and take turns with the keyboard, through files
+    // in the user's own runtime folder named after the keyboard (a simulated keyboard in memory
+    // is the window's alone).
+    std::string runtimeProblem;
+    const auto runtime = zentrik::platform::UserRuntimeFolder(runtimeProblem);
+    if (runtime) {
+        options.ownerFiles =
+            zentrik::cli::OwnerFilesFor(*runtime, options.simulate, options.simulationFile);
+    } else if (!options.simulate || options.simulationFile) {
+        std::cerr << "zentrik: " << runtimeProblem << '\n';
+    }
+
     // One copy at a time; a picture-taking or measuring run is not a copy the user works with.
     const bool interactive =
         !options.screenshot && !options.quitAfterFirstFrame && !options.printMemory;
-    // The lock lives in the user's own runtime folder, so that two users each run their copy.
-    zentrik::ui::SingleInstance instance(
-        QString::fromStdU16String(zentrik::ui::ProgramInstanceName),
-        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
-    if (interactive) {
-        switch (instance.TakeLock()) {
+    std::unique_ptr<zentrik::ui::SingleInstance> instance;
+    if (interactive && options.ownerFiles) {
+        instance = std::make_unique<zentrik::ui::SingleInstance>(*options.ownerFiles);
+        switch (instance->TakeLock()) {
             case zentrik::ui::InstanceLock::First:
                 break;
             case zentrik::ui::InstanceLock::AnotherCopy:
-                if (instance.AskFirstToShow()) {
+                if (instance->AskFirstToShow()) {
                     return 0;
                 }
                 return CannotStart(
                     QStringLiteral("a running copy holds the lock file %1 but does not answer")
-                        .arg(instance.LockFilePath()));
+                        .arg(instance->LockFilePath()));
             case zentrik::ui::InstanceLock::Unavailable:
-                return CannotStart(instance.LockProblem());
+                return CannotStart(instance->LockProblem());
         }
     }
 
     zentrik::ui::MainWindowSession session(options);
-    QObject::connect(&instance, &zentrik::ui::SingleInstance::showRequested, &session,
-                     [&session] { session.ShowWindow(); });
+    if (instance) {
+        QObject::connect(instance.get(), &zentrik::ui::SingleInstance::showRequested, &session,
+                         [&session] { session.ShowWindow(); });
+        instance->SetCommandHandler([&session](const zentrik::cli::WindowRequest& request) {
+            return session.RunToolCommand(request);
+        });
+    }
     QObject::connect(&session, &zentrik::ui::MainWindowSession::finished, &application,
                      [](int status) { QApplication::exit(status); });
     if (!session.Start()) {

@@ -102,6 +102,9 @@ void CTastrelDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction(QStringLiteral("&About Zentrik keyboard settings..."), this,
                    &CTastrelDlg::ShowAbout);
+    menu.addAction(model_.Chinese() ? QStringLiteral("恢复之前的设置")
+                                    : QStringLiteral("&Restore previous settings"),
+                   this, [this] { model_.RestorePreviousSettings(); });
     menu.exec(event->globalPos());
 }
 

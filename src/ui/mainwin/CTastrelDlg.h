@@ -48,6 +48,7 @@ class CTastrelDlg final : public QWidget, public MainWindowHost, public SliderIn
     std::function<void()> onOpenMacroManager;
     std::function<void()> onOpenProfileManager;
     std::function<void(int)> onOpenKeyAssignment;
+    std::function<BackupLoad()> onLoadNewestBackup;
     void OpenMacroManager() override {
         if (onOpenMacroManager) {
             onOpenMacroManager();
@@ -62,6 +63,9 @@ class CTastrelDlg final : public QWidget, public MainWindowHost, public SliderIn
         if (onOpenKeyAssignment) {
             onOpenKeyAssignment(keyIndex);
         }
+    }
+    BackupLoad LoadNewestBackup() override {
+        return onLoadNewestBackup ? onLoadNewestBackup() : BackupLoad{};
     }
 
     // SliderInput.
