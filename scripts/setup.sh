@@ -13,6 +13,8 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xdotool x11-apps
     xdg-utils
+    fonts-wqy-microhei
+    dpkg-dev appstream
 )
 
 missing=()

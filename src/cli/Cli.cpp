@@ -13,6 +13,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "zentrikctl: " << parsed.error << '\n' << UsageText;
         return UsageError;
     }
+    if (parsed.options->help) {
+        out << UsageText;
+        return Success;
+    }
+    if (parsed.options->version) {
+        out << VersionText;
+        return Success;
+    }
     Session session(*parsed.options, out, err);
     return session.Run();
 }

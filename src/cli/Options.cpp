@@ -3,7 +3,15 @@
 namespace zentrik::cli {
 
 const char* const UsageText =
-    "usage: zentrikctl [--simulate[=FILE]] [--data-dir DIR] [--trace] COMMAND\n"
+    "usage: zentrikctl [OPTION...] COMMAND [ARGUMENT...]\n"
+    "options (before or after the command):\n"
+    "  -h, --help           print this help and end\n"
+    "  -V, --version        print the version and end\n"
+    "  --simulate[=FILE]    use the simulated keyboard (its memory kept in FILE)\n"
+    "  --data-dir DIR       keep keymap.bin, MacroDefine.bin, profiles and backups in DIR\n"
+    "  --trace              print every transfer with the keyboard on standard error\n"
+    "  --language en|zh     English or Chinese names and messages (default: the locale)\n"
+    "While the window runs, it holds the keyboard and carries out the command.\n"
     "commands:\n"
     "  info                 the keyboard, its firmware and where the files are\n"
     "  show [--json]        the keyboard's configuration; --json prints all of it, keys and\n"
@@ -31,11 +39,37 @@ const char* const UsageText =
     "  doctor [--capture FILE]\n"
     "                       check that this user can use the keyboard and say how to fix it\n";
 
+const char* const VersionText = "zentrikctl " ZENTRIK_VERSION "\n";
+
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     Options options;
+    for (const std::string& arg : args) {
+        if (arg == "-h" || arg == "--help") {
+            options.help = true;
+            return {options, {}};
+        }
+        if (arg == "-V" || arg == "--version") {
+            options.version = true;
+            return {options, {}};
+        }
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--simulate") {
+        if (arg == "--language" || arg.starts_with("--language=")) {
+            std::string language;
+            if (arg == "--language") {
+                if (i + 1 == args.size()) {
+                    return {std::nullopt, "--language needs en or zh"};
+                }
+                language = args[++i];
+            } else {
+                language = arg.substr(std::string("--language=").size());
+            }
+            if (language != "en" && language != "zh") {
+                return {std::nullopt, "--language takes en or zh, not '" + language + "'"};
+            }
+            options.language = language;
+        } else if (arg == "--simulate") {
             options.simulate = true;
         } else if (arg.starts_with("--simulate=")) {
             options.simulate = true;

@@ -14,6 +14,7 @@
 #include "Settings.h"
 #include "Show.h"
 #include "WindowRequest.h"
+#include "app/Locale.h"
 #include "base/Text.h"
 #include "config/KeymapFile.h"
 #include "connection/ProgramPaths.h"
@@ -335,7 +336,8 @@ int Session::RunCommand() {
     }
     if (command == "reset") {
         const FactoryResetOutcome outcome = engine_->RestoreFactorySettings();
-        const std::string text = Utf8FromUtf16(DescribeFactoryReset(outcome, LanguageId::English));
+        const std::string text = Utf8FromUtf16(DescribeFactoryReset(
+            outcome, ChooseLanguage(options_.language, ReadLocaleVariables())));
         if (outcome != FactoryResetOutcome::Done) {
             Error(text);
             return DeviceError;
@@ -354,6 +356,7 @@ int Session::Info() {
         }
         return out_;
     };
+    row("Version") << ZENTRIK_VERSION << '\n';
     row("Keyboard") << (borrowed_ ? borrowedDescription_ : connection_->Description()) << '\n';
     row("Firmware") << int(state_->deviceFirmwareVersion.major) << '.'
                     << int(state_->deviceFirmwareVersion.minor) << '\n';

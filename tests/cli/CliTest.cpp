@@ -216,6 +216,42 @@ TEST_F(CliTest, BadUsageAndAbsentKeyboard) {
     }
 }
 
+// Help and version win over everything else on the line and need no keyboard; --language takes
+// only en or zh.
+TEST_F(CliTest, HelpVersionAndLanguageOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // the start of standard output
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, Success, "usage: zentrikctl"},
+        {{"-h", "--bogus"}, Success, "usage: zentrikctl"},
+        {{"frobnicate", "--language", "fr", "-h"}, Success, "usage: zentrikctl"},
+        {{"show", "--version"}, Success, "zentrikctl " ZENTRIK_VERSION "\n"},
+        {{"-V", "--help"}, Success, "zentrikctl " ZENTRIK_VERSION "\n"},
+        {{"--simulate", "--language", "fr", "show"}, UsageError, ""},
+        {{"--simulate", "--language=", "show"}, UsageError, ""},
+        {{"--simulate", "show", "--language"}, UsageError, ""},
+        {{"--simulate", "--language", "zh", "info"}, Success, ""},
+        {{"--simulate", "info", "--language=en"}, Success, ""},
+    };
+    for (const auto& test : cases) {
+        const auto result = Run(test.args);
+        EXPECT_EQ(result.status, test.status) << ::testing::PrintToString(test.args);
+        EXPECT_TRUE(result.out.starts_with(test.out)) << result.out;
+        EXPECT_EQ(result.status == UsageError, !result.err.empty()) << result.err;
+    }
+    // The usage text is printed whole: it lists every command.
+    const auto help = Run({"--help"}).out;
+    for (const char* command : {"info", "show", "set", "map", "macro", "profile", "apply", "reset",
+                                "backup", "listen", "doctor", "--language"}) {
+        EXPECT_NE(help.find(command), std::string::npos) << command;
+    }
+    EXPECT_NE(Run({"--simulate", "info"}).out.find("Version           " ZENTRIK_VERSION "\n"),
+              std::string::npos);
+}
+
 // A profile that would leave the keyboard without keys is refused, and nothing reaches the
 // keyboard; a good one still loads.
 TEST_F(CliTest, ProfileLoadRefusesAProfileWithoutKeys) {

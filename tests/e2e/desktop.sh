@@ -17,6 +17,10 @@ shots="$work/shots"
 mkdir -p "$data" "$shots"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+# Start at login writes its entry here; the windows speak English whatever the machine's locale.
+export XDG_CONFIG_HOME="$work/config"
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 
 display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -254,6 +258,21 @@ grep -q "the window is running" "$work/listen.out" || fail "listen said: $(cat "
 click "$main" 950 620    # Save in the window must keep what zentrikctl did
 sleep 1
 
+say "start at login from the window menu"
+autostart="$XDG_CONFIG_HOME/autostart/zentrik.desktop"
+start_at_login() {
+    xdotool mousemove --window "$main" 600 50 click 3   # the window menu
+    sleep 0.4
+    xdotool key s    # Start at login
+    sleep 0.5
+}
+start_at_login
+[ -f "$autostart" ] || fail "no autostart entry"
+grep -qxF "Exec=$(realpath "$zentrik") --hidden" "$autostart" ||
+    fail "the entry starts $(grep Exec "$autostart")"
+start_at_login
+[ -e "$autostart" ] && fail "the autostart entry stayed"
+
 say "close"
 click "$main" 985 12
 for _ in $(seq 50); do
@@ -276,4 +295,18 @@ step="the newest backup brings back the keyboard from before the last change"
 f1="$("$zentrikctl" --simulate="$sim" --data-dir "$data" show --json |
     python3 -c "import json, sys; print(json.load(sys.stdin)['keys']['F1'])")"
 [ "$f1" = "default" ] || fail "F1 is $f1 after the restore"
+
+# No tray host runs on this display (the tray's menu is tested offscreen), so a copy started
+# for the tray must show its window rather than leave the user without one.
+say "started hidden without a tray, the window still shows"
+"$zentrik" --simulate="$sim" --data-dir "$data" --hidden >>"$work/app.log" 2>&1 &
+app=$!
+main="$(window "Velmora Zentrik Gaming Keyboard")" || fail "no window without a tray"
+click "$main" 985 12
+for _ in $(seq 50); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app" 2>/dev/null && fail "the program did not end"
+app=""
 echo "desktop test: passed"

@@ -14,6 +14,7 @@
 
 #include "app/AppState.h"
 #include "app/Platform.h"
+#include "controls/AccessibleAreas.h"
 #include "macro/MacroRecorder.h"
 #include "mainwin/Canvas.h"
 
@@ -114,6 +115,10 @@ class MacroManagerModel final : private MacroCaptureHost {
         std::string_view Image() const { return state != 0 ? overImage : normalImage; }
     };
     static constexpr int AreaCount = 7;
+    // The window's own controls in the Tab order, beside the drawn areas.
+    static constexpr int AreaMacroList = 10;
+    static constexpr int AreaEventList = 11;
+    static constexpr int AreaLoopBox = 12;
     // The list boxes and the loop count box, in window coordinates.
     struct Placement {
         int x, y, width, height;
@@ -171,6 +176,14 @@ class MacroManagerModel final : private MacroCaptureHost {
     // with its caption) and the four button captions.
     void PaintArea(Canvas& canvas, int area);
 
+    // Keyboard access: the areas Tab visits in reading order (the two lists, Record, the options,
+    // New, Delete, OK, Cancel), Tab and Shift+Tab moving the focus and Space clicking the focused
+    // drawn area. FocusArea follows a control the view focused itself.
+    std::vector<AccessibleArea> Areas() const;
+    bool KeyPress(NavKey key);
+    void FocusArea(int id) { focusedArea_ = id; }
+    std::optional<int> FocusedArea() const { return focusedArea_; }
+
     bool Chinese() const { return state_.languageId == LanguageId::Chinese; }
     std::vector<MacroListRow> MacroRows() const;
     std::vector<MacroListRow> EventRows() const;
@@ -223,6 +236,7 @@ class MacroManagerModel final : private MacroCaptureHost {
     AppState& state_;
     MacroManagerHost& host_;
     Dialogs& dialogs_;
+    std::optional<int> focusedArea_;
 };
 
 }  // namespace zentrik

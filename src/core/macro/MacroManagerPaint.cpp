@@ -64,6 +64,10 @@ void MacroManagerModel::Paint(Canvas& canvas) {
     const auto& delayTick = hotAreas[AreaDelayTick];
     canvas.Image(delayOption ? delayTick.overImage : delayTick.normalImage, delayTick.left,
                  delayTick.top);
+    const auto areas = Areas();
+    if (const auto* focused = FindArea(areas, focusedArea_)) {
+        DrawFocusRing(canvas, *focused);
+    }
 }
 
 void MacroManagerModel::PaintArea(Canvas& canvas, int area) {

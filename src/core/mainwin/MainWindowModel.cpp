@@ -397,6 +397,16 @@ void MainWindowModel::RestorePreviousSettings() {
     host_.Repaint();
 }
 
+void MainWindowModel::ToggleStartAtLogin() {
+    const bool on = !host_.StartsAtLogin();
+    const std::string problem = host_.SetStartAtLogin(on);
+    if (!problem.empty()) {
+        dialogs_.Message((Chinese() ? u"无法更改开机启动：" : u"Start at login was not changed: ") +
+                             Utf16FromUtf8(problem),
+                         Chinese() ? u"开机启动" : u"Start at login");
+    }
+}
+
 void MainWindowModel::Close() {
     if (engine_) {
         engine_->SaveKeymap(state_.snapshot, state_.keyRecordSnapshot);

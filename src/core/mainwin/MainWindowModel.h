@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/Platform.h"
 #include "config/Backups.h"
 #include "config/SettingsRules.h"
+#include "controls/AccessibleAreas.h"
 #include "controls/BitmapSlider.h"
 #include "link/SyncEngine.h"
 #include "mainwin/Canvas.h"
@@ -40,6 +42,10 @@ class MainWindowHost {
     virtual void OpenKeyAssignment(int /*keyIndex*/) {}
     // Puts the newest backup into the state (the session knows the files).
     virtual BackupLoad LoadNewestBackup() { return {}; }
+    // Start at login: whether the user's autostart entry is there, and writing or removing it
+    // (an empty answer when done, else what went wrong).
+    virtual bool StartsAtLogin() { return false; }
+    virtual std::string SetStartAtLogin(bool /*on*/) { return {}; }
 };
 
 // Control ids of the three sliders; each reports its id when it moves.
@@ -48,6 +54,9 @@ inline constexpr int BrightnessSliderId = 1017;
 inline constexpr int ReportRateSliderId = 1010;
 
 inline constexpr int NoHit = -1;
+
+// The keyboard picture's one stop in the Tab order; the arrows move between its keys.
+inline constexpr int KeyboardAreaId = 40;
 
 // Hit codes of the clickable areas.
 enum HitCode : int {
@@ -138,6 +147,10 @@ class MainWindowModel final : public SyncView {
     // The window menu's "Restore previous settings": after a confirmation, the newest backup
     // goes into the state and is saved to the keyboard.
     void RestorePreviousSettings();
+    // The window menu's "Start at login": its tick shows whether the autostart entry is there;
+    // choosing it writes or removes the entry, and a failure is told.
+    bool StartsAtLogin() { return host_.StartsAtLogin(); }
+    void ToggleStartAtLogin();
 
     // SyncView.
     void SetSliderPositions(std::uint8_t brightness, std::uint8_t speed,
@@ -145,6 +158,16 @@ class MainWindowModel final : public SyncView {
     void Repaint() override { host_.Repaint(); }
     void StartupReadFinished(StartupReadOutcome outcome) override;
     void StateFileUnwritable(const std::filesystem::path& file) override;
+
+    // Keyboard access. The areas Tab visits, in the order a user reads the window: the side panel
+    // top to bottom, the keyboard picture (one stop), the bottom buttons, then the window's own
+    // buttons. Tab and Shift+Tab move the focus, Space does what a click on the focused area does,
+    // the arrows, Home and End move a slider or, on the picture, the focused key. Keys the window
+    // leaves alone answer false.
+    std::vector<AccessibleArea> Areas() const;
+    bool KeyPress(NavKey key);
+    std::optional<int> FocusedArea() const { return focusedArea_; }
+    int FocusedKey() const { return focusedKey_; }
 
     SidePanelLayout Layout() const { return ComputeSidePanelLayout(sections); }
     bool Chinese() const { return state_.languageId == LanguageId::Chinese; }
@@ -202,6 +225,12 @@ class MainWindowModel final : public SyncView {
     std::array<BitSlider, 3> sliders_;  // speed, brightness, report rate
     std::array<SliderWindow, 3> sliderWindows_;
     std::array<int, 3> lastSliderPositions_{};
+    // Keyboard focus: the focused area's id and, on the picture, the focused key.
+    bool ListKeyPress(NavKey key);
+    void ClickAt(int x, int y);
+    void DrawFocus(Canvas& canvas);
+    std::optional<int> focusedArea_;
+    int focusedKey_ = 0;
 };
 
 }  // namespace zentrik

@@ -43,6 +43,7 @@ void MainWindowModel::Paint(Canvas& canvas) {
     if (helpOpen) {
         DrawHelp(canvas);
     }
+    DrawFocus(canvas);
 }
 
 void MainWindowModel::DrawSlider(Canvas& canvas, int id) {

@@ -34,7 +34,8 @@ DataFolder ProgramDataFolder(const std::optional<std::filesystem::path>& chosen)
     const auto program = ProgramFolder();
     if (!chosen && IsInstalledProgram(program)) {
         DataFolder folder = ChooseDataFolder(UserDataFolder(), std::nullopt, UserDataFolder());
-        folder.shipped = program;
+        // What ships with an installed program lies with its pictures, not among the programs.
+        folder.shipped = program.parent_path() / "share" / "zentrik";
         return folder;
     }
     return ChooseDataFolder(program, chosen, UserDataFolder());

@@ -1,11 +1,13 @@
 #include "ui/app/MainWindowSession.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QTranslator>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -16,6 +18,7 @@
 
 #include "Options.h"
 #include "Session.h"
+#include "app/Locale.h"
 #include "app/PendingEdits.h"
 #include "base/Text.h"
 #include "config/FirmwareVersion.h"
@@ -40,6 +43,7 @@ namespace zentrik::ui {
 
 namespace {
 
+constexpr int TrayShowCommand = 32771;
 constexpr int TrayExitCommand = 32772;
 // How long the window waits at start for a zentrikctl that has the keyboard to finish with it.
 constexpr std::chrono::seconds KeyboardLockPatience{10};
@@ -83,6 +87,17 @@ std::filesystem::path FindSkinRoot(const std::filesystem::path& programFolder) {
     return programFolder;
 }
 
+void FillTrayMenu(QMenu& menu, LanguageId language, std::function<void()> show,
+                  std::function<void()> exit) {
+    const bool chinese = language == LanguageId::Chinese;
+    QAction* showAction = menu.addAction(chinese ? QStringLiteral("显示") : QStringLiteral("Show"));
+    showAction->setData(TrayShowCommand);
+    QObject::connect(showAction, &QAction::triggered, &menu, std::move(show));
+    QAction* exitAction = menu.addAction(chinese ? QStringLiteral("退出") : QStringLiteral("Exit"));
+    exitAction->setData(TrayExitCommand);
+    QObject::connect(exitAction, &QAction::triggered, &menu, std::move(exit));
+}
+
 MainWindowSession::MainWindowSession(SessionOptions options)
     : options_(std::move(options)), state_(std::make_unique<AppState>()) {}
 
@@ -95,7 +110,15 @@ bool MainWindowSession::KeyboardOpen() const {
 }
 
 bool MainWindowSession::Start() {
-    state_->languageId = LanguageId::English;
+    state_->languageId = ChooseLanguage(options_.language, ReadLocaleVariables());
+    if (state_->languageId == LanguageId::Chinese) {
+        // The message boxes' standard buttons, where Qt's own translations are installed.
+        auto* translator = new QTranslator(this);
+        if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(translator);
+        }
+    }
     const auto programFolder = ProgramFolder();
     folder_ = ProgramDataFolder(options_.dataDir);
     skinRoot_ = FindSkinRoot(programFolder);
@@ -140,9 +163,9 @@ bool MainWindowSession::Start() {
     (void)VkNames();
     OpenKeyboard();
     // With the keyboard there the window shows at once, and the tray (which asks the desktop
-    // whether it has one, over D-Bus and X) follows its first frame; without it, whether the
-    // window shows at all depends on the tray.
-    const bool trayAfterFirstFrame = KeyboardOpen();
+    // whether it has one, over D-Bus and X) follows its first frame; without it, or started
+    // hidden, whether the window shows at all depends on the tray.
+    const bool trayAfterFirstFrame = KeyboardOpen() && !options_.hidden;
     if (!trayAfterFirstFrame) {
         AddTrayIcon();
     }
@@ -162,7 +185,11 @@ bool MainWindowSession::Start() {
 
     const bool tray = tray_ != nullptr;
     window_->SetHideToTray(tray);
-    if (KeyboardOpen() || !tray || options_.screenshot || options_.quitAfterFirstFrame) {
+    // Started hidden (at login) the window waits in the tray; where there is no tray it shows,
+    // or the user would have no way to reach it.
+    const bool waitInTray = tray && options_.hidden;
+    if ((KeyboardOpen() && !waitInTray) || !tray || options_.screenshot ||
+        options_.quitAfterFirstFrame) {
         FrameContents contents;
         window_->Model().Paint(contents);
         auto* preparation = new FirstFramePreparation(*window_, skins_, skinFolder, "main.png",
@@ -172,13 +199,12 @@ bool MainWindowSession::Start() {
     }
     const bool denied = connection_ && connection_->Access() == KeyboardAccess::Denied;
     if (!keyboardBusy_.isEmpty() && !options_.screenshot && !options_.quitAfterFirstFrame) {
-        auto* notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"),
-                                       keyboardBusy_, QMessageBox::Ok, window_.get());
+        auto* notice = new QMessageBox(QMessageBox::Warning, WarningCaption(), keyboardBusy_,
+                                       QMessageBox::Ok, window_.get());
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->show();
     } else if (!KeyboardOpen() && !tray && !options_.screenshot && !denied) {
-        auto* notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"),
-                                       QStringLiteral("No Gaming Keyboard Detected!"),
+        auto* notice = new QMessageBox(QMessageBox::Warning, WarningCaption(), NoKeyboardText(),
                                        QMessageBox::Ok, window_.get());
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->show();
@@ -361,8 +387,9 @@ void MainWindowSession::OpenKeyAssignment(int keyIndex) {
         });
     if (outcome == KeyAssignmentOutcome::PathRefused) {
         activeDialogs_->Message(
-            u"The chosen path is longer than 255 characters; the key was not "
-            u"changed.",
+            state_->languageId == LanguageId::Chinese
+                ? u"所选路径超过 255 个字符，按键未更改。"
+                : u"The chosen path is longer than 255 characters; the key was not changed.",
             QString::fromStdU16String(WindowTitle).toStdU16String());
     }
 }
@@ -411,12 +438,9 @@ void MainWindowSession::AddTrayIcon() {
     tray_ = std::make_unique<QSystemTrayIcon>(icon);
     ShowKeyboardAccess(false);
     trayMenu_ = std::make_unique<QMenu>();
-    QAction* exit =
-        trayMenu_->addAction(state_->languageId == LanguageId::Chinese ? QStringLiteral("退出")
-                                                                       : QStringLiteral("Exit"));
-    exit->setData(TrayExitCommand);
     // Exit ends the program without writing keymap.bin.
-    connect(exit, &QAction::triggered, this, [this] { Exit(0); });
+    FillTrayMenu(
+        *trayMenu_, state_->languageId, [this] { ShowWindow(); }, [this] { Exit(0); });
     tray_->setContextMenu(trayMenu_.get());
     connect(tray_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -432,15 +456,25 @@ void MainWindowSession::OnTrayActivated(int reason) {
     if (KeyboardOpen()) {
         ShowWindow();
     } else if (const QString problem = PermissionProblem(); !problem.isEmpty()) {
-        tray_->showMessage(QStringLiteral("Warning"), problem, QSystemTrayIcon::Warning,
+        tray_->showMessage(WarningCaption(), problem, QSystemTrayIcon::Warning,
                            PermissionBalloonMilliseconds);
     } else {
         // About 10 s, long enough to read; desktops may shorten or lengthen it.
         constexpr int BalloonMilliseconds = 10000;
-        tray_->showMessage(QStringLiteral("Warning"),
-                           QStringLiteral("No Gaming Keyboard Detected!"),
-                           QSystemTrayIcon::Information, BalloonMilliseconds);
+        tray_->showMessage(WarningCaption(), NoKeyboardText(), QSystemTrayIcon::Information,
+                           BalloonMilliseconds);
     }
+}
+
+QString MainWindowSession::WarningCaption() const {
+    return state_->languageId == LanguageId::Chinese ? QStringLiteral("警告")
+                                                     : QStringLiteral("Warning");
+}
+
+QString MainWindowSession::NoKeyboardText() const {
+    return state_->languageId == LanguageId::Chinese
+               ? QStringLiteral("未检测到游戏键盘！")
+               : QStringLiteral("No Gaming Keyboard Detected!");
 }
 
 QString MainWindowSession::PermissionProblem() const {
@@ -461,7 +495,7 @@ void MainWindowSession::ShowKeyboardAccess(bool announce) {
         return;
     }
     if (tray_) {
-        tray_->showMessage(QStringLiteral("Warning"), problem, QSystemTrayIcon::Warning,
+        tray_->showMessage(WarningCaption(), problem, QSystemTrayIcon::Warning,
                            PermissionBalloonMilliseconds);
     } else if (!options_.screenshot && !options_.quitAfterFirstFrame) {
         auto* notice =

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,12 +46,20 @@ struct SessionOptions {
     bool quitAfterFirstFrame = false;
     // With --screenshot: print the resident memory when the settings have been read.
     bool printMemory = false;
+    // Start in the tray without showing the window (start at login).
+    bool hidden = false;
+    // The language asked for with --language; else the user's locale decides.
+    std::optional<LanguageId> language;
     // The keyboard's lock (and the window's socket); none for a simulated keyboard in memory.
     std::optional<cli::OwnerFiles> ownerFiles;
 };
 
 // Where the skins are: png/ beside the program, or the installed share folder.
 std::filesystem::path FindSkinRoot(const std::filesystem::path& programFolder);
+
+// The tray icon's menu in the window's language: Show, then Exit.
+void FillTrayMenu(QMenu& menu, LanguageId language, std::function<void()> show,
+                  std::function<void()> exit);
 
 class MainWindowSession final : public QObject, private SyncView {
     Q_OBJECT
@@ -103,6 +112,9 @@ class MainWindowSession final : public QObject, private SyncView {
     void LoadKeymap();
     void CompleteStartupRead();
     void OnDeviceChange();
+    // The texts of the warnings, in the window's language.
+    QString WarningCaption() const;
+    QString NoKeyboardText() const;
     // The keyboard is attached but may not be opened: the fix, for a message; else empty.
     QString PermissionProblem() const;
     // The tray's tooltip follows the keyboard's access; `announce` also shows the fix.

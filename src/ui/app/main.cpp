@@ -7,7 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "RuntimeFolder.h"
 #include "ui/app/MainWindowSession.h"
@@ -17,28 +17,85 @@
 namespace {
 
 const char* const Usage =
-    "usage: zentrik [--simulate[=FILE]] [--data-dir DIR] [--screenshot FILE]\n"
+    "usage: zentrik [OPTION...]\n"
+    "  -h, --help         print this help and end\n"
+    "  -V, --version      print the version and end\n"
+    "  --hidden           start in the tray without showing the window\n"
+    "  --language en|zh   show the window in English or Chinese (default: the locale)\n"
     "  --simulate[=FILE]  use the simulated keyboard (its memory kept in FILE)\n"
     "  --data-dir DIR     keep keymap.bin, MacroDefine.bin and profiles in DIR\n"
-    "  --screenshot FILE  save the window as a PNG once the keyboard is read, then end\n";
+    "  --screenshot FILE  save the window as a PNG once the keyboard is read, then end\n"
+    "Qt's own options, such as -platform NAME, are passed on to Qt.\n";
 
-// Takes "--name=value" or "--name value"; false when the option is not `name`.
-bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
-               std::string& value, bool& missing) {
-    const std::string& arg = args[i];
-    if (arg.starts_with(name + "=")) {
+enum class Parsed { Run, Help, Version, UsageError };
+
+// Takes "--name=value" or "--name value"; false when the option is not `name`. An empty or
+// missing value is a usage error.
+bool TakeValue(int argc, char** argv, int& i, std::string_view name, std::string& value,
+               std::string& error) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=') {
         value = arg.substr(name.size() + 1);
-        return true;
+    } else if (arg == name) {
+        value = i + 1 < argc ? argv[++i] : "";
+    } else {
+        return false;
     }
-    if (arg == name) {
-        if (i + 1 >= args.size()) {
-            missing = true;
-            return true;
+    if (value.empty()) {
+        error = std::string(name) + " needs a value";
+    }
+    return true;
+}
+
+// Reads this program's own options into `options` and takes them out of argv, leaving the
+// program's name and whatever else there is for Qt (its own options, such as -platform NAME).
+// This runs before Qt starts, so --help and --version answer without a display; they win over
+// anything else on the line.
+Parsed ParseOwnOptions(int& argc, char** argv, zentrik::ui::SessionOptions& options,
+                       std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            return Parsed::Help;
         }
-        value = args[++i];
-        return true;
+        if (arg == "-V" || arg == "--version") {
+            return Parsed::Version;
+        }
     }
-    return false;
+    int kept = 1;
+    for (int i = 1; i < argc && error.empty(); ++i) {
+        const std::string_view arg = argv[i];
+        std::string value;
+        if (arg == "--simulate") {
+            options.simulate = true;
+        } else if (TakeValue(argc, argv, i, "--simulate", value, error)) {
+            options.simulate = true;
+            options.simulationFile = value;
+        } else if (TakeValue(argc, argv, i, "--data-dir", value, error)) {
+            options.dataDir = value;
+        } else if (TakeValue(argc, argv, i, "--screenshot", value, error)) {
+            options.screenshot = QString::fromStdString(value);
+        } else if (TakeValue(argc, argv, i, "--language", value, error)) {
+            if (value == "en") {
+                options.language = zentrik::LanguageId::English;
+            } else if (value == "zh") {
+                options.language = zentrik::LanguageId::Chinese;
+            } else if (error.empty()) {
+                error = "--language takes en or zh, not '" + value + "'";
+            }
+        } else if (arg == "--hidden") {
+            options.hidden = true;
+        } else if (arg == "--quit-after-first-frame") {
+            options.quitAfterFirstFrame = true;
+        } else if (arg == "--print-memory") {
+            options.printMemory = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argv[kept] = nullptr;
+    argc = kept;
+    return error.empty() ? Parsed::Run : Parsed::UsageError;
 }
 
 // Says why the window does not start: on standard error, and in a message box when there is a
@@ -60,42 +117,30 @@ int main(int argc, char** argv) {
     // grows to their size, after which they stay in the heap for the rest of the run.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    zentrik::ui::SessionOptions options;
+    std::string usageError;
+    switch (ParseOwnOptions(argc, argv, options, usageError)) {
+        case Parsed::Help:
+            std::cout << Usage;
+            return 0;
+        case Parsed::Version:
+            std::cout << "zentrik " ZENTRIK_VERSION "\n";
+            return 0;
+        case Parsed::UsageError:
+            std::cerr << "zentrik: " << usageError << '\n' << Usage;
+            return 2;
+        case Parsed::Run:
+            break;
+    }
     QApplication application(argc, argv);
+    // Qt has taken its own options; anything left is not an option of this program or of Qt.
+    if (argc > 1) {
+        std::cerr << "zentrik: unknown option " << argv[1] << '\n' << Usage;
+        return 2;
+    }
     QApplication::setApplicationName(QStringLiteral("zentrik"));
     QApplication::setQuitOnLastWindowClosed(false);
     zentrik::ui::InitResources();
-
-    zentrik::ui::SessionOptions options;
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        bool missing = false;
-        if (args[i] == "--help" || args[i] == "-h") {
-            std::cout << Usage;
-            return 0;
-        } else if (args[i] == "--simulate") {
-            options.simulate = true;
-        } else if (args[i].starts_with("--simulate=")) {
-            options.simulate = true;
-            options.simulationFile = args[i].substr(11);
-        } else if (TakeValue(args, i, "--data-dir", value, missing)) {
-            options.dataDir = value;
-        } else if (TakeValue(args, i, "--screenshot", value, missing)) {
-            options.screenshot = QString::fromStdString(value);
-        } else if (args[i] == "--quit-after-first-frame") {
-            options.quitAfterFirstFrame = true;
-        } else if (args[i] == "--print-memory") {
-            options.printMemory = true;
-        } else {
-            std::cerr << "zentrik: unknown option " << args[i] << '\n' << Usage;
-            return 2;
-        }
-        if (missing || (value.empty() && args[i].starts_with("--") && args[i].find('=') != 0 &&
-                        (args[i] == "--data-dir" || args[i] == "--screenshot"))) {
-            std::cerr << "zentrik: " << args[i] << " needs a value\n" << Usage;
-            return 2;
-        }
-    }
 
     // The window and zentrikctl find each other, and take turns with the keyboard, through files
     // in the user's own runtime folder named after the keyboard (a simulated keyboard in memory

@@ -66,6 +66,7 @@ CMacroRecordDlg::CMacroRecordDlg(AppState& state, SkinImages& skins, QString ski
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setWindowTitle(QStringLiteral("Macro Manager"));  // the frameless window's name for the desktop
+    InstallAccessibleWindows();
 
     macroList_ = new CTransparentListBox(this, skins_, ListMode::Plain);
     eventList_ = new CTransparentListBox(this, skins_, ListMode::MacroEvents);
@@ -264,7 +265,44 @@ void CMacroRecordDlg::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Space clicks the focused drawn area; a list or the loop box keeps its own keys.
+    const auto key = NavKeyOf(*event);
+    if (key && (focusWidget() == nullptr || focusWidget() == this) && model_.KeyPress(*key)) {
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+QWidget* CMacroRecordDlg::ControlOf(std::optional<int> area) const {
+    if (area == MacroManagerModel::AreaMacroList) {
+        return macroList_;
+    }
+    if (area == MacroManagerModel::AreaEventList) {
+        return eventList_;
+    }
+    if (area == MacroManagerModel::AreaLoopBox) {
+        return loopBox_;
+    }
+    return nullptr;
+}
+
+bool CMacroRecordDlg::focusNextPrevChild(bool next) {
+    // A control the mouse focused is where the walk goes on from.
+    for (const int area : {MacroManagerModel::AreaMacroList, MacroManagerModel::AreaEventList,
+                           MacroManagerModel::AreaLoopBox}) {
+        if (QWidget* control = ControlOf(area); control != nullptr && control->hasFocus()) {
+            model_.FocusArea(area);
+        }
+    }
+    model_.KeyPress(next ? NavKey::Tab : NavKey::BackTab);
+    if (QWidget* control = ControlOf(model_.FocusedArea())) {
+        control->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    } else {
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        AnnounceFocus(*this);
+    }
+    return true;
 }
 
 void CMacroRecordDlg::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 #include "app/AppState.h"
 #include "app/Platform.h"
 #include "macro/MacroManagerModel.h"
+#include "ui/controls/AccessibleWindow.h"
 #include "ui/controls/SkinImages.h"
 
 class QLineEdit;
@@ -17,7 +18,7 @@ namespace zentrik::ui {
 
 class CTransparentListBox;
 
-class CMacroRecordDlg final : public QDialog, public MacroManagerHost {
+class CMacroRecordDlg final : public QDialog, public MacroManagerHost, public AccessibleAreaSource {
     Q_OBJECT
 
   public:
@@ -53,6 +54,10 @@ class CMacroRecordDlg final : public QDialog, public MacroManagerHost {
     void StartWindowDrag() override;
     void Close(MacroManagerClose result) override;
 
+    // AccessibleAreaSource.
+    std::vector<AccessibleArea> AccessibleAreas() const override { return model_.Areas(); }
+    std::optional<int> FocusedAreaId() const override { return model_.FocusedArea(); }
+
   protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,10 +66,13 @@ class CMacroRecordDlg final : public QDialog, public MacroManagerHost {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab walk the drawn areas and the lists and loop box in one order.
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void EndEdits();
+    QWidget* ControlOf(std::optional<int> area) const;
 
     MacroManagerModel model_;
     SkinImages& skins_;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/app/AutostartFile.h"
 #include "ui/app/QtPlatform.h"
 #include "ui/controls/SkinnedWindow.h"
 
@@ -33,6 +34,7 @@ CTastrelDlg::CTastrelDlg(AppState& state, SkinImages& skins, QString skinFolder,
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    InstallAccessibleWindows();
     for (std::size_t i = 0; i < SliderIds.size(); ++i) {
         sliders_[i] = new CBitSlider(this, *this, SliderIds[i]);
     }
@@ -89,7 +91,29 @@ void CTastrelDlg::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const auto focusedValue = [this] {
+        const auto areas = model_.Areas();
+        const auto* area = FindArea(areas, model_.FocusedArea());
+        return area ? area->value : std::nullopt;
+    };
+    const auto key = NavKeyOf(*event);
+    const auto before = focusedValue();
+    if (key && model_.KeyPress(*key)) {
+        event->accept();
+        if (focusedValue() != before) {
+            AnnounceValue(*this);
+        } else if (model_.FocusedArea() == KeyboardAreaId) {
+            AnnounceFocus(*this);  // another key of the picture
+        }
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+bool CTastrelDlg::focusNextPrevChild(bool next) {
+    model_.KeyPress(next ? NavKey::Tab : NavKey::BackTab);
+    AnnounceFocus(*this);
+    return true;
 }
 
 void CTastrelDlg::focusOutEvent(QFocusEvent* event) {
@@ -100,19 +124,36 @@ void CTastrelDlg::focusOutEvent(QFocusEvent* event) {
 void CTastrelDlg::contextMenuEvent(QContextMenuEvent* event) {
     // The window has no frame, so its window menu opens on a right click.
     QMenu menu(this);
-    menu.addAction(QStringLiteral("&About Zentrik keyboard settings..."), this,
-                   &CTastrelDlg::ShowAbout);
+    menu.addAction(model_.Chinese() ? QStringLiteral("关于 Zentrik 键盘设置...")
+                                    : QStringLiteral("&About Zentrik keyboard settings..."),
+                   this, &CTastrelDlg::ShowAbout);
     menu.addAction(model_.Chinese() ? QStringLiteral("恢复之前的设置")
                                     : QStringLiteral("&Restore previous settings"),
                    this, [this] { model_.RestorePreviousSettings(); });
+    QAction* login = menu.addAction(
+        model_.Chinese() ? QStringLiteral("开机启动") : QStringLiteral("&Start at login"), this,
+        [this] { model_.ToggleStartAtLogin(); });
+    login->setCheckable(true);
+    login->setChecked(model_.StartsAtLogin());
     menu.exec(event->globalPos());
+}
+
+bool CTastrelDlg::StartsAtLogin() {
+    return ui::StartsAtLogin();
+}
+
+std::string CTastrelDlg::SetStartAtLogin(bool on) {
+    return ui::SetStartAtLogin(on, RunningProgram());
 }
 
 void CTastrelDlg::ShowAbout() {
     QDialog about(this);
-    about.setWindowTitle(QStringLiteral("About Zentrik keyboard settings"));
+    const bool chinese = model_.Chinese();
+    about.setWindowTitle(chinese ? QStringLiteral("关于 Zentrik 键盘设置")
+                                 : QStringLiteral("About Zentrik keyboard settings"));
     auto* layout = new QVBoxLayout(&about);
-    layout->addWidget(new QLabel(QStringLiteral("Zentrik keyboard settings, version %1")
+    layout->addWidget(new QLabel((chinese ? QStringLiteral("Zentrik 键盘设置，版本 %1")
+                                          : QStringLiteral("Zentrik keyboard settings, version %1"))
                                      .arg(QStringLiteral(ZENTRIK_VERSION)),
                                  &about));
     layout->addWidget(new QLabel(QString::fromStdU16String(WindowTitle), &about));

@@ -11,6 +11,7 @@
 #include "app/AppState.h"
 #include "app/Platform.h"
 #include "mainwin/MainWindowModel.h"
+#include "ui/controls/AccessibleWindow.h"
 #include "ui/controls/CBitSlider.h"
 #include "ui/controls/SkinImages.h"
 
@@ -18,7 +19,10 @@ namespace zentrik::ui {
 
 inline constexpr char16_t WindowTitle[] = u"Velmora Zentrik Gaming Keyboard";
 
-class CTastrelDlg final : public QWidget, public MainWindowHost, public SliderInput {
+class CTastrelDlg final : public QWidget,
+                          public MainWindowHost,
+                          public SliderInput,
+                          public AccessibleAreaSource {
     Q_OBJECT
 
   public:
@@ -67,10 +71,17 @@ class CTastrelDlg final : public QWidget, public MainWindowHost, public SliderIn
     BackupLoad LoadNewestBackup() override {
         return onLoadNewestBackup ? onLoadNewestBackup() : BackupLoad{};
     }
+    // The user's autostart entry, for this program as it runs now.
+    bool StartsAtLogin() override;
+    std::string SetStartAtLogin(bool on) override;
 
     // SliderInput.
     void SliderPress(int id, int x) override { model_.SliderPress(id, x); }
     void SliderDrag(int id, int x) override { model_.SliderDrag(id, x); }
+
+    // AccessibleAreaSource.
+    std::vector<AccessibleArea> AccessibleAreas() const override { return model_.Areas(); }
+    std::optional<int> FocusedAreaId() const override { return model_.FocusedArea(); }
 
   signals:
     // The close button: keymap.bin is written, the program ends.
@@ -83,6 +94,8 @@ class CTastrelDlg final : public QWidget, public MainWindowHost, public SliderIn
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab move between the window's areas, never out of the window.
+    bool focusNextPrevChild(bool next) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
