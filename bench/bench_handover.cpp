@@ -29,6 +29,7 @@
 
 #include "KeyboardOwner.h"
 #include "LocalSocket.h"
+#include "RepeatOption.h"
 
 extern char** environ;
 
@@ -252,28 +253,10 @@ void Handover(benchmark::State& state) {
     }
 }
 
-// Takes --runs=N out of the arguments; a smoke run's short minimum time means one run each way.
-void ReadRuns(int& argc, char** argv) {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg.starts_with("--runs=")) {
-            Runs = std::max(1, std::atoi(argv[i] + 7));
-            continue;
-        }
-        if (arg.starts_with("--benchmark_min_time=") &&
-            std::strtod(argv[i] + std::strlen("--benchmark_min_time="), nullptr) < 0.1) {
-            Runs = 1;
-        }
-        argv[kept++] = argv[i];
-    }
-    argc = kept;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    ReadRuns(argc, argv);
+    Runs = TakeRepeatOption(argc, argv, "--runs=", Runs);
     Root = fs::temp_directory_path() / ("zentrik-bench-handover-" + std::to_string(::getpid()));
     fs::create_directories(Runtime());
     fs::create_directories(DataDir());

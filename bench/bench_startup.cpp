@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "RepeatOption.h"
+
 extern char** environ;
 
 namespace {
@@ -217,28 +219,10 @@ void ResidentMemory(benchmark::State& state, const std::string& platform) {
     }
 }
 
-// Takes --pairs=N out of the arguments; a smoke run's short minimum time means one pair.
-void ReadPairs(int& argc, char** argv) {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg.starts_with("--pairs=")) {
-            Pairs = std::max(1, std::atoi(argv[i] + 8));
-            continue;
-        }
-        if (arg.starts_with("--benchmark_min_time=") &&
-            std::strtod(argv[i] + std::strlen("--benchmark_min_time="), nullptr) < 0.1) {
-            Pairs = 1;
-        }
-        argv[kept++] = argv[i];
-    }
-    argc = kept;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    ReadPairs(argc, argv);
+    Pairs = TakeRepeatOption(argc, argv, "--pairs=", Pairs);
     DataDir = std::filesystem::temp_directory_path() /
               ("zentrik-bench-startup-" + std::to_string(::getpid()));
     std::filesystem::create_directories(DataDir);
