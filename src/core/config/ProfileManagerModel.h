@@ -17,6 +17,7 @@
 #include "app/AppState.h"
 #include "app/Platform.h"
 #include "config/ProfileStore.h"
+#include "controls/AccessibleAreas.h"
 #include "mainwin/Canvas.h"
 
 namespace zentrik {
@@ -83,11 +84,15 @@ class ProfileManagerHost {
         const ProfileFileRequest& request) = 0;
     // Ends the modal run with this result.
     virtual void Close(ProfileManagerClose result) = 0;
+    // The whole window drawn again: the keyboard focus moved.
+    virtual void RedrawWindow() {}
 };
 
 class ProfileManagerModel {
   public:
     enum Area : int { NoArea = -1, AreaClose = 0, AreaNew = 1, AreaDelete = 2 };
+    // The profile list in the Tab order, beside the drawn areas.
+    static constexpr int AreaProfileList = 10;
     struct ClickArea {
         int left, top, right, bottom;  // inclusive
         bool Contains(int x, int y) const {
@@ -166,6 +171,14 @@ class ProfileManagerModel {
     // Draws the window; the canvas starts as Config.png.
     void Paint(Canvas& canvas) const;
 
+    // Keyboard access: the areas Tab visits in reading order (Close, the list, New, Delete), Tab
+    // and Shift+Tab moving the focus and Space clicking the focused drawn area. FocusArea follows
+    // the list when the view focused it itself.
+    std::vector<AccessibleArea> Areas() const;
+    bool KeyPress(NavKey key);
+    void FocusArea(int id) { focusedArea_ = id; }
+    std::optional<int> FocusedArea() const { return focusedArea_; }
+
     bool Chinese() const { return state_.languageId == LanguageId::Chinese; }
     ProfileFileRequest FileRequest() const;
 
@@ -190,6 +203,7 @@ class ProfileManagerModel {
     std::filesystem::path dataFolder_;
     ProfileManagerHost& host_;
     Dialogs& dialogs_;
+    std::optional<int> focusedArea_;
 };
 
 }  // namespace zentrik

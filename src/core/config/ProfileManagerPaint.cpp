@@ -16,6 +16,10 @@ void ProfileManagerModel::Paint(Canvas& canvas) const {
     Text(canvas, u"New", u"新建", 30, 578, 16);
     canvas.Image("Delete.png", 183, 575);
     Text(canvas, u"Delete", u"删除", 200, 578, 16);
+    const auto areas = Areas();
+    if (const auto* focused = FindArea(areas, focusedArea_)) {
+        DrawFocusRing(canvas, *focused);
+    }
 }
 
 std::vector<ProfileMenuItem> ProfileManagerModel::ContextMenu() const {

@@ -1,8 +1,22 @@
 #include "controls/AccessibleAreas.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zentrik {
+
+AccessibleArea MakeArea(int id, std::u16string name, AreaRole role, int left, int top, int right,
+                        int bottom) {
+    AccessibleArea area;
+    area.id = id;
+    area.name = std::move(name);
+    area.role = role;
+    area.left = left;
+    area.top = top;
+    area.right = right;
+    area.bottom = bottom;
+    return area;
+}
 
 std::optional<int> NextAreaId(const std::vector<AccessibleArea>& areas, std::optional<int> current,
                               bool forward) {

@@ -26,6 +26,10 @@ struct AccessibleArea {
     int CentreY() const { return (top + bottom - 1) / 2; }
 };
 
+// An area of the rectangle from (left, top) up to, not including, (right, bottom).
+AccessibleArea MakeArea(int id, std::u16string name, AreaRole role, int left, int top, int right,
+                        int bottom);
+
 // The keys a window handles for itself; the views translate their toolkit's keys into these.
 enum class NavKey { Tab, BackTab, Space, Left, Right, Up, Down, Home, End };
 

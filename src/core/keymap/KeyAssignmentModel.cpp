@@ -240,19 +240,10 @@ std::uint8_t KeyAssignmentModel::HitButton(int x, int y) const {
 }
 
 std::uint8_t KeyAssignmentModel::HitAdvanceArea(int x, int y) const {
-    struct Span {
-        int left, right, top, bottom;  // relative to the row's y0
-    };
-    static constexpr std::array<Span, 4> Parts{{
-        {15, 25, 0, 9},
-        {30, 72, -3, 12},
-        {83, 243, -4, 11},
-        {256, 302, -4, 11},
-    }};
     for (int row = 0; row < AdvanceRowCount; ++row) {
         const int y0 = AdvanceRowTop[static_cast<std::size_t>(row)];
         for (int part = 0; part < 4; ++part) {
-            const Span& s = Parts[static_cast<std::size_t>(part)];
+            const AdvanceSpan& s = AdvanceParts[static_cast<std::size_t>(part)];
             if (x >= s.left && x <= s.right && y >= y0 + s.top && y <= y0 + s.bottom) {
                 return static_cast<std::uint8_t>(row * 4 + part);
             }

@@ -19,6 +19,7 @@
 
 #include "app/AppState.h"
 #include "app/Platform.h"
+#include "controls/AccessibleAreas.h"
 #include "keymap/FunctionTree.h"
 #include "keymap/KeyRecord.h"
 #include "macro/MacroEvents.h"
@@ -156,6 +157,18 @@ class KeyAssignmentModel {
     enum AdvancePart : std::uint8_t { PartTick = 0, PartLabel = 1, PartPath = 2, PartBrowse = 3 };
     static constexpr int AdvanceRowCount = 4;
     static constexpr std::array<int, AdvanceRowCount> AdvanceRowTop{72, 102, 132, 162};
+    // Where each part of a row reacts, inclusive, x in the window and y from the row's top.
+    struct AdvanceSpan {
+        int left, right, top, bottom;
+    };
+    static constexpr std::array<AdvanceSpan, 4> AdvanceParts{{
+        {15, 25, 0, 9},
+        {30, 72, -3, 12},
+        {83, 243, -4, 11},
+        {256, 302, -4, 11},
+    }};
+    // The id Tab knows an "Advance" row's tick or browse button by.
+    static constexpr int AdvanceAreaId(int row, AdvancePart part) { return 100 + row * 4 + part; }
 
     struct Placement {
         int x, y, width, height;
@@ -216,6 +229,20 @@ class KeyAssignmentModel {
     static std::u16string ShortenedPath(std::u16string_view path);
     static const FileChooserRequest& ChooserOf(int row);
 
+    // Keyboard access: the areas Tab visits in reading order (Close, the four tabs, the page's
+    // fields, list, tree or rows, the tick box, Default, Cancel, Save); the fields, the list and
+    // the tree go by their control ids. Tab and Shift+Tab move the focus, Space clicks the
+    // focused drawn area. FocusArea follows a control the view focused itself.
+    std::vector<AccessibleArea> Areas() const;
+    bool KeyPress(NavKey key);
+    void FocusArea(int id);
+    std::optional<int> FocusedArea() const { return focusedArea_; }
+    // A key press the hook took while a key field has the focus. A key field records every key,
+    // Tab and Shift+Tab included, so Ctrl+Tab and Ctrl+Shift+Tab are its way out: they move the
+    // focus on (true) and take the Ctrl and Shift presses that came with them back out of the
+    // field. Any other key goes to HookKey (false).
+    bool FieldKey(std::uint8_t vk, bool ctrlHeld, bool shiftHeld);
+
     bool Chinese() const { return state_.languageId == LanguageId::Chinese; }
 
     // Window state, public for the view and the tests.
@@ -255,9 +282,19 @@ class KeyAssignmentModel {
     void Text(Canvas& canvas, std::u16string_view english, std::u16string_view chinese, int x,
               int y, int height, Rgb colour = White) const;
 
+    // A field's capture just before one of the last key presses in it, to take the press back.
+    struct CaptureBefore {
+        std::uint8_t vk;
+        std::array<std::uint8_t, 255> keys;
+        std::int32_t count;
+        std::u16string single, combine;
+    };
+
     AppState& state_;
     KeyAssignmentHost& host_;
     Dialogs& dialogs_;
+    std::optional<int> focusedArea_;
+    std::vector<CaptureBefore> recentPresses_;  // the newest last, at most two
 };
 
 }  // namespace zentrik

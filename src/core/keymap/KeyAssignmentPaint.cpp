@@ -94,6 +94,10 @@ void KeyAssignmentModel::PaintWindow(Canvas& canvas) const {
             canvas.Text(caption.english, caption.x, caption.y, 15, White);
         }
     }
+    const auto areas = Areas();
+    if (const auto* focused = FindArea(areas, focusedArea_)) {
+        DrawFocusRing(canvas, *focused);
+    }
 }
 
 void KeyAssignmentModel::PaintPage(Canvas& canvas) const {

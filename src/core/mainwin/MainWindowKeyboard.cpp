@@ -21,15 +21,8 @@ std::u16string Number(int value) {
 
 AccessibleArea Box(int id, std::u16string name, AreaRole role, int left, int top, int right,
                    int bottom) {
-    AccessibleArea area;
-    area.id = id;
-    area.name = std::move(name);
-    area.role = role;
-    area.left = left;
-    area.top = top;
-    area.right = right + 1;  // the hit rectangles are inclusive
-    area.bottom = bottom + 1;
-    return area;
+    // The hit rectangles are inclusive.
+    return MakeArea(id, std::move(name), role, left, top, right + 1, bottom + 1);
 }
 
 // Whether the direction picture of `area` (1..4) shows as chosen, as the painter decides it.

@@ -1,6 +1,7 @@
 #include "ui/config/CConfigureDlg.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@ CConfigureDlg::CConfigureDlg(AppState& state, ProfileStore& profiles,
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(
         QStringLiteral("Profile Manager"));  // the frameless window's name for the desktop
+    InstallAccessibleWindows();
 
     // Drawn over the window's own picture; the model keeps the ".bin" rule of the names.
     list_ = new CTransparentListBox(this, skins_, ListMode::OverParent);
@@ -35,6 +37,7 @@ CConfigureDlg::CConfigureDlg(AppState& state, ProfileStore& profiles,
                          ToQColor(ProfileManagerModel::ListSelectedTextColour), true, 2,
                          QColor(0, 0, 0));
     list_->viewport()->installEventFilter(this);
+    list_->installEventFilter(this);
     connect(list_, &CTransparentListBox::selectionChanged, this, [this](int row) {
         model_.ProfileSelected(row < 0 ? std::nullopt
                                        : std::optional<std::size_t>(static_cast<std::size_t>(row)));
@@ -83,7 +86,7 @@ std::optional<int> CConfigureDlg::ShowContextMenu(const std::vector<ProfileMenuI
         action->setData(item.command);
         action->setEnabled(item.enabled);
     }
-    const QAction* chosen = menu.exec(QCursor::pos());
+    const QAction* chosen = menu.exec(menuAt_.value_or(QCursor::pos()));
     if (chosen == nullptr) {
         return std::nullopt;
     }
@@ -145,6 +148,10 @@ bool CConfigureDlg::event(QEvent* event) {
 }
 
 bool CConfigureDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::FocusIn) {
+        model_.FocusArea(ProfileManagerModel::AreaProfileList);  // the ring follows a click
+        update();
+    }
     if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
@@ -174,11 +181,39 @@ void CConfigureDlg::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CConfigureDlg::keyPressEvent(QKeyEvent* event) {
+    // Space clicks the focused drawn area; the list keeps its own keys.
+    const auto key = NavKeyOf(*event);
+    if (key && (focusWidget() == nullptr || focusWidget() == this)) {
+        model_.KeyPress(*key);
+    }
     // Enter never closes the window; Esc closes it as its close button does.
     if (event->key() == Qt::Key_Escape) {
         Close(ProfileManagerClose::Cancel);
     }
     event->accept();
+}
+
+bool CConfigureDlg::focusNextPrevChild(bool next) {
+    model_.KeyPress(next ? NavKey::Tab : NavKey::BackTab);
+    const auto reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    if (model_.FocusedArea() == ProfileManagerModel::AreaProfileList) {
+        list_->setFocus(reason);
+    } else {
+        setFocus(reason);
+        AnnounceFocus(*this);
+    }
+    return true;
+}
+
+void CConfigureDlg::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard || !list_->hasFocus()) {
+        return;
+    }
+    const auto& place = ProfileManagerModel::ProfileListPlacement;
+    const QPoint centre(place.x + place.width / 2, place.y + place.height / 2);
+    menuAt_ = mapToGlobal(centre);
+    model_.RightButtonDown(centre.x(), centre.y());
+    menuAt_.reset();
 }
 
 void CConfigureDlg::closeEvent(QCloseEvent* event) {

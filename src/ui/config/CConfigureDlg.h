@@ -7,13 +7,14 @@
 #include "app/AppState.h"
 #include "app/Platform.h"
 #include "config/ProfileManagerModel.h"
+#include "ui/controls/AccessibleWindow.h"
 #include "ui/controls/SkinImages.h"
 
 namespace zentrik::ui {
 
 class CTransparentListBox;
 
-class CConfigureDlg final : public QDialog, public ProfileManagerHost {
+class CConfigureDlg final : public QDialog, public ProfileManagerHost, public AccessibleAreaSource {
     Q_OBJECT
 
   public:
@@ -39,6 +40,11 @@ class CConfigureDlg final : public QDialog, public ProfileManagerHost {
     std::optional<std::filesystem::path> ChooseSaveFile(const ProfileFileRequest& request) override;
     std::optional<std::filesystem::path> ChooseOpenFile(const ProfileFileRequest& request) override;
     void Close(ProfileManagerClose result) override;
+    void RedrawWindow() override { update(); }
+
+    // AccessibleAreaSource.
+    std::vector<AccessibleArea> AccessibleAreas() const override { return model_.Areas(); }
+    std::optional<int> FocusedAreaId() const override { return model_.FocusedArea(); }
 
   protected:
     bool event(QEvent* event) override;
@@ -47,6 +53,10 @@ class CConfigureDlg final : public QDialog, public ProfileManagerHost {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab walk the drawn areas and the list in one order.
+    bool focusNextPrevChild(bool next) override;
+    // The menu key on the list opens its context menu, as a right click does.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -57,6 +67,7 @@ class CConfigureDlg final : public QDialog, public ProfileManagerHost {
     QString skinFolder_;
     CTransparentListBox* list_ = nullptr;
     bool closing_ = false;
+    std::optional<QPoint> menuAt_;  // where a menu opened from the keyboard shows, on the screen
 };
 
 }  // namespace zentrik::ui

@@ -1,5 +1,6 @@
 #include "ui/keymap/CKeyMap.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -45,6 +46,9 @@ CKeyMap::CKeyMap(AppState& state, SkinImages& skins, QString skinFolder, Dialogs
     setMouseTracking(true);
     setWindowTitle(
         QStringLiteral("Key Assignment"));  // the frameless window's name for the desktop
+    InstallAccessibleWindows();
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { FocusChanged(now); });
 
     singleField_ = new QLineEdit(this);
     combineField_ = new QLineEdit(this);
@@ -179,20 +183,78 @@ void CKeyMap::TreeChanged() {
 }
 
 bool CKeyMap::StartKeyCapture(int mode) {
+    // Installed at once to learn whether the hook works here; UpdateCapture keeps it only while
+    // a key field has the focus.
     capturing_ = installhook(this, mode);
-    return capturing_;
+    captureWanted_ = capturing_;
+    UpdateCapture();
+    return captureWanted_;
 }
 
 void CKeyMap::StopKeyCapture() {
-    if (capturing_) {
+    captureWanted_ = false;
+    UpdateCapture();
+}
+
+void CKeyMap::UpdateCapture() {
+    const QWidget* focus = QApplication::focusWidget();
+    const bool want = captureWanted_ && !captureSuspended_ && focus != nullptr &&
+                      (focus == singleField_ || focus == combineField_);
+    if (want && !capturing_) {
+        capturing_ = installhook(this, KeyAssignmentCaptureMode);
+    } else if (!want && capturing_) {
         removehook();
         capturing_ = false;
     }
 }
 
+QWidget* CKeyMap::ControlOf(std::optional<int> area) const {
+    if (area == SingleFieldId) {
+        return singleField_;
+    }
+    if (area == CombineFieldId) {
+        return combineField_;
+    }
+    if (area == MacroListId) {
+        return macroList_;
+    }
+    if (area == FunctionTreeId) {
+        return tree_;
+    }
+    return nullptr;
+}
+
+void CKeyMap::FocusChanged(QWidget* now) {
+    for (const int id : {SingleFieldId, CombineFieldId, MacroListId, FunctionTreeId}) {
+        if (now != nullptr && ControlOf(id) == now) {
+            model_.FocusArea(id);
+            update();
+        }
+    }
+    UpdateCapture();
+}
+
+void CKeyMap::ShowFocus(bool next) {
+    const auto reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    QWidget* control = ControlOf(model_.FocusedArea());
+    if (control != nullptr && control->isVisible()) {
+        control->setFocus(reason);
+    } else {
+        setFocus(reason);
+        AnnounceFocus(*this);
+    }
+    update();
+}
+
+bool CKeyMap::focusNextPrevChild(bool next) {
+    model_.KeyPress(next ? NavKey::Tab : NavKey::BackTab);
+    ShowFocus(next);
+    return true;
+}
+
 std::optional<std::u16string> CKeyMap::ChooseFile(const FileChooserRequest& request) {
-    const bool wasCapturing = capturing_;
-    StopKeyCapture();  // typing in the chooser must reach it
+    captureSuspended_ = true;  // typing in the chooser must reach it
+    UpdateCapture();
     QFileDialog dialog(this, QString(), QDir::homePath(), ToQString(request.filterName));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(ToQString(request.defaultExtension).remove(0, 1));
@@ -200,20 +262,18 @@ std::optional<std::u16string> CKeyMap::ChooseFile(const FileChooserRequest& requ
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         chosen = QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdU16String();
     }
-    if (wasCapturing) {
-        StartKeyCapture(KeyAssignmentCaptureMode);
-    }
+    captureSuspended_ = false;
+    UpdateCapture();
     return chosen;
 }
 
 std::optional<std::u16string> CKeyMap::ChooseFolder(std::u16string_view title) {
-    const bool wasCapturing = capturing_;
-    StopKeyCapture();
+    captureSuspended_ = true;
+    UpdateCapture();
     const QString folder =
         QFileDialog::getExistingDirectory(this, ToQString(title), QDir::homePath());
-    if (wasCapturing) {
-        StartKeyCapture(KeyAssignmentCaptureMode);
-    }
+    captureSuspended_ = false;
+    UpdateCapture();
     if (folder.isEmpty()) {
         return std::nullopt;
     }
@@ -237,8 +297,18 @@ void CKeyMap::Close(KeyAssignmentClose result) {
 bool CKeyMap::event(QEvent* event) {
     if (event->type() == WM_HOOK_KEY) {
         const auto* key = static_cast<HookKeyEvent*>(event);
-        model_.HookKey(static_cast<std::uint8_t>(key->wParam),
-                       key->IsRelease() ? KeyMotion::Release : KeyMotion::Press);
+        const auto vk = static_cast<std::uint8_t>(key->wParam);
+        const QWidget* focus = QApplication::focusWidget();
+        if (!key->IsRelease() && focus != nullptr &&
+            (focus == singleField_ || focus == combineField_)) {
+            const auto modifiers = QGuiApplication::keyboardModifiers();
+            const bool shift = (modifiers & Qt::ShiftModifier) != 0;
+            if (model_.FieldKey(vk, (modifiers & Qt::ControlModifier) != 0, shift)) {
+                ShowFocus(!shift);
+            }
+            return true;
+        }
+        model_.HookKey(vk, key->IsRelease() ? KeyMotion::Release : KeyMotion::Press);
         return true;
     }
     return QDialog::event(event);
@@ -280,6 +350,11 @@ void CKeyMap::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CKeyMap::keyPressEvent(QKeyEvent* event) {
+    // Space clicks the focused drawn area; the list and the tree keep their own keys.
+    const auto key = NavKeyOf(*event);
+    if (key && (focusWidget() == nullptr || focusWidget() == this)) {
+        model_.KeyPress(*key);
+    }
     // Enter and Esc never close the window: only its buttons do.
     event->accept();
 }

@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "app/Platform.h"
 #include "keymap/KeyAssignmentModel.h"
+#include "ui/controls/AccessibleWindow.h"
 #include "ui/controls/SkinImages.h"
 
 class QLineEdit;
@@ -17,7 +18,7 @@ namespace zentrik::ui {
 
 class VividTree;
 
-class CKeyMap final : public QDialog, public KeyAssignmentHost {
+class CKeyMap final : public QDialog, public KeyAssignmentHost, public AccessibleAreaSource {
     Q_OBJECT
 
   public:
@@ -50,12 +51,18 @@ class CKeyMap final : public QDialog, public KeyAssignmentHost {
     void SelectMacroItem(std::optional<std::size_t> item) override;
     void FocusMacroList() override;
     void TreeChanged() override;
+    // The hook is wanted from the window's opening to its end, but it is installed only while a
+    // key field has the focus: the list, the tree and the drawn areas take their own keys.
     bool StartKeyCapture(int mode) override;
     void StopKeyCapture() override;
     std::optional<std::u16string> ChooseFile(const FileChooserRequest& request) override;
     std::optional<std::u16string> ChooseFolder(std::u16string_view title) override;
     void StartWindowDrag() override;
     void Close(KeyAssignmentClose result) override;
+
+    // AccessibleAreaSource.
+    std::vector<AccessibleArea> AccessibleAreas() const override { return model_.Areas(); }
+    std::optional<int> FocusedAreaId() const override { return model_.FocusedArea(); }
 
   protected:
     bool event(QEvent* event) override;
@@ -65,10 +72,17 @@ class CKeyMap final : public QDialog, public KeyAssignmentHost {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab walk the drawn areas, the fields, the list and the tree in one order.
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     QLineEdit* Field(KeyField field) const;
+    QWidget* ControlOf(std::optional<int> area) const;
+    // Gives the focus to the model's focused area: its control, or the window itself.
+    void ShowFocus(bool next);
+    void FocusChanged(QWidget* now);
+    void UpdateCapture();
     void SetHoveredBrowseButton(int row);
 
     KeyAssignmentModel model_;
@@ -78,7 +92,9 @@ class CKeyMap final : public QDialog, public KeyAssignmentHost {
     QLineEdit* combineField_ = nullptr;
     QListWidget* macroList_ = nullptr;
     VividTree* tree_ = nullptr;
-    bool capturing_ = false;
+    bool capturing_ = false;         // the hook is installed
+    bool captureWanted_ = false;     // between the model's StartKeyCapture and StopKeyCapture
+    bool captureSuspended_ = false;  // a chooser is open
     bool closing_ = false;
     bool focusRequested_ = false;   // the next focus-in is the model's own request
     int hoveredBrowseButton_ = -1;  // the "Advance" row whose browse button is under the pointer

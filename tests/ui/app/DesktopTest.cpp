@@ -136,8 +136,8 @@ TEST_P(StartAtLoginTest, AnEntryThatCannotBeWrittenIsToldNotTicked) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartAtLoginTest,
                          ::testing::Values(LanguageId::English, LanguageId::Chinese),
-                         [](const ::testing::TestParamInfo<LanguageId>& info) {
-                             return info.param == LanguageId::Chinese ? "Chinese" : "English";
+                         [](const ::testing::TestParamInfo<LanguageId>& parameter) {
+                             return parameter.param == LanguageId::Chinese ? "Chinese" : "English";
                          });
 
 TEST(TrayMenu, ShowStandsAboveExitInTheWindowsLanguage) {
