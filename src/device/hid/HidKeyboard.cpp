@@ -12,6 +12,7 @@
 #include <cwchar>
 #include <map>
 
+#include "hid/DeviceLog.h"
 #include "hid/HidrawNode.h"
 
 namespace zentrik::hid {
@@ -53,6 +54,28 @@ constexpr std::size_t MaxDescriptorSize = 4096;
 // How often a waker repeats its signal while the reader has not yet left its read: the first
 // one may land just before the read begins.
 constexpr auto WakeRepeat = 2ms;
+
+// hidapi's text for the last error on `device`, as UTF-8 (its text is a wide string).
+std::string HidErrorText(hid_device* device) {
+    const wchar_t* text = hid_error(device);
+    std::string narrow;
+    for (; text != nullptr && *text != L'\0'; ++text) {
+        const auto c = static_cast<std::uint32_t>(*text);
+        if (c < 0x80) {
+            narrow += static_cast<char>(c);
+        } else if (c < 0x800) {
+            narrow += static_cast<char>(0xC0 | (c >> 6));
+            narrow += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            narrow += static_cast<char>(0xE0 | (c >> 12));
+            narrow += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            narrow += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            narrow += '?';
+        }
+    }
+    return narrow;
+}
 
 // hidapi from 0.14 on reads report descriptors itself (and a test double of hidapi answers it);
 // older ones do not have the call, so it is looked up at run time.
@@ -292,7 +315,11 @@ TransferStatus HidKeyboard::SetFeature(const FeatureReport& report) {
         }
     }
     const int sent = hid_send_feature_report(configuration_.device, report.data(), report.size());
-    return sent == static_cast<int>(report.size()) ? TransferStatus::Ok : TransferStatus::Failed;
+    if (sent != static_cast<int>(report.size())) {
+        LogDeviceError("sending a feature report", HidErrorText(configuration_.device));
+        return TransferStatus::Failed;
+    }
+    return TransferStatus::Ok;
 }
 
 TransferStatus HidKeyboard::GetFeature(FeatureReport& report) {
@@ -304,6 +331,9 @@ TransferStatus HidKeyboard::GetFeature(FeatureReport& report) {
     const int received = hid_get_feature_report(configuration_.device, reply.data(), reply.size());
     NoteLength(&RawLengths::featureReply, received);
     if (received <= 0 || received > static_cast<int>(reply.size())) {
+        LogDeviceError("reading a feature report", received > 0
+                                                       ? "a reply longer than a feature report"
+                                                       : HidErrorText(configuration_.device));
         return TransferStatus::Failed;
     }
     std::fill(reply.begin() + received, reply.end(), std::uint8_t{0});
@@ -318,7 +348,11 @@ TransferStatus HidKeyboard::WritePacket(const Packet& packet) {
         return TransferStatus::Failed;
     }
     const int written = hid_write(configuration_.device, packet.data(), packet.size());
-    return written == static_cast<int>(packet.size()) ? TransferStatus::Ok : TransferStatus::Failed;
+    if (written != static_cast<int>(packet.size())) {
+        LogDeviceError("writing a packet", HidErrorText(configuration_.device));
+        return TransferStatus::Failed;
+    }
+    return TransferStatus::Ok;
 }
 
 TransferStatus HidKeyboard::ReadPacket(Packet& packet) {
@@ -352,7 +386,12 @@ TransferStatus HidKeyboard::ReadPacket(Packet& packet) {
         packet = buffer;
         return TransferStatus::Ok;
     }
-    return TransferStatus::Failed;  // nothing within the wait, an error, or a foreign report
+    // Nothing within the wait, an error, or a foreign report.
+    LogDeviceError("reading a packet", received < 0 ? HidErrorText(configuration_.device)
+                                       : received == 0
+                                           ? std::string("no packet within the wait")
+                                           : "a report of " + std::to_string(received) + " bytes");
+    return TransferStatus::Failed;
 }
 
 EventStatus HidKeyboard::ReadEvent(EventReport& report, std::chrono::milliseconds timeout) {

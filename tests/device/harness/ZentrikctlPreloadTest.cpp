@@ -139,6 +139,15 @@ TEST_F(ZentrikctlWithDouble, LosingTheKeyboardMidwayFails) {
     const auto set = Zentrikctl({"set", "lightBrightness=7"}, {{"UNPLUG_AT", "40"}});
     EXPECT_EQ(set.status, 1) << set.out << set.err;
     EXPECT_FALSE(set.err.empty());
+    EXPECT_EQ(set.err.find("zentrik.device"), std::string::npos) << "the device log is quiet";
+
+    // Asked for, the device log says which transfer failed, in hidapi's words.
+    ::setenv("ZENTRIK_LOG", "zentrik.device", 1);
+    const auto logged = Zentrikctl({"set", "lightBrightness=7"}, {{"UNPLUG_AT", "40"}});
+    ::unsetenv("ZENTRIK_LOG");
+    EXPECT_EQ(logged.status, 1);
+    EXPECT_NE(logged.err.find("zentrik.device: "), std::string::npos) << logged.err;
+    EXPECT_NE(logged.err.find(" failed: Input/output error"), std::string::npos) << logged.err;
 }
 
 }  // namespace
