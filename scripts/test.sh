@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, checks formatting, builds and runs every test: a plain build with warnings as errors,
 # the desktop test of the window program under Xvfb, the installed program, a smoke run of the
-# benchmarks, a minute of fuzzing (Clang, with sanitizers), then an address and
+# benchmarks, two minutes of fuzzing (Clang, with sanitizers), then an address and
 # undefined-behaviour sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +15,7 @@ tests/e2e/desktop.sh build
 tests/e2e/install.sh build
 bench/run --smoke
 mkdir -p build-fuzz
-if ! fuzz/run 60 > build-fuzz/run.log 2>&1; then
+if ! fuzz/run 120 > build-fuzz/run.log 2>&1; then
     cat build-fuzz/run.log
     exit 1
 fi

@@ -408,7 +408,8 @@ Problem CheckShape(const Field& field, const Json& value) {
     return std::nullopt;
 }
 
-std::string MalformedMessage(const Json::parse_error& error) {
+// Also a number too large for a double, which the parser reports as out of range.
+std::string MalformedMessage(const Json::exception& error) {
     std::string what = error.what();
     const auto at = what.find("at line ");
     if (at == std::string::npos) {
@@ -698,7 +699,7 @@ ConfigDocumentParse ParseConfigDocument(std::string_view text) {
     Json document;
     try {
         document = Json::parse(text.begin(), text.end(), check);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
         return {std::nullopt, OneLine(MalformedMessage(error))};
     }
     if (!problem.empty()) {
@@ -710,7 +711,7 @@ ConfigDocumentParse ParseConfigDocument(std::string_view text) {
     std::string unknown;
     for (const auto& [name, value] : document.items()) {
         if (std::none_of(std::begin(Fields), std::end(Fields),
-                         [&](const Field& field) { return field.name == name; })) {
+                         [&key = name](const Field& field) { return field.name == key; })) {
             unknown += (unknown.empty() ? "" : ", ") + Quoted(name);
         }
     }

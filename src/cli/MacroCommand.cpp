@@ -33,6 +33,9 @@ std::optional<int> Decimal(const std::string& text) {
     return std::stoi(text);
 }
 
+// A pause not given yet (pauses are 0..60000 ms).
+constexpr int NoPause = -1;
+
 std::string MacroNameText(const MacroRecord& record) {
     return Utf8FromUtf16(MacroName(record));
 }
@@ -42,7 +45,7 @@ std::string MacroNameText(const MacroRecord& record) {
 ParsedEvents ParseMacroEvents(const std::string& text) {
     ParsedEvents parsed;
     std::size_t offset = 0;
-    std::optional<int> pause;
+    int pause = NoPause;
     std::size_t start = 0;
     const auto refuse = [&](const std::string& message) {
         ParsedEvents refused;
@@ -78,10 +81,15 @@ ParsedEvents ParseMacroEvents(const std::string& text) {
         if (!vk) {
             return refuse(item + ": no such key");
         }
-        // The first event never waits; otherwise no pause given means the shortest one.
-        const int delay = offset == 0 ? 1 : pause.value_or(1);
-        parsed.hasDelays = parsed.hasDelays || (offset != 0 && pause.has_value());
-        pause.reset();
+        // The first event never waits; otherwise no pause given means the shortest one. Pauses
+        // of 0 and 1 ms are that shortest one too: the macro manager and show print none for
+        // them, so they must read back the same as none given.
+        int delay = 1;
+        if (offset != 0 && pause > 1) {
+            delay = pause;
+        }
+        parsed.hasDelays = parsed.hasDelays || (offset != 0 && delay > 1);
+        pause = NoPause;
         const auto device =
             EncodeMacroEvent(motion, static_cast<std::uint16_t>(delay), VkNames()[*vk].hidUsage);
         const auto screen = EncodeMacroEvent(motion, static_cast<std::uint16_t>(delay), *vk);
@@ -92,7 +100,7 @@ ParsedEvents ParseMacroEvents(const std::string& text) {
         std::copy_n(screen.bytes.begin(), screen.length, parsed.vkEvents.begin() + offset);
         offset += screen.length;
     }
-    if (pause) {
+    if (pause != NoPause) {
         return refuse("a pause must come before an event");
     }
     if (offset == 0) {
