@@ -47,8 +47,8 @@ CKeyMap::CKeyMap(AppState& state, SkinImages& skins, QString skinFolder, Dialogs
     setWindowTitle(
         QStringLiteral("Key Assignment"));  // the frameless window's name for the desktop
     InstallAccessibleWindows();
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { FocusChanged(now); });
 
     singleField_ = new QLineEdit(this);
     combineField_ = new QLineEdit(this);
@@ -87,6 +87,8 @@ CKeyMap::CKeyMap(AppState& state, SkinImages& skins, QString skinFolder, Dialogs
 }
 
 CKeyMap::~CKeyMap() {
+    // Hiding the dialog in QDialog's destructor moves the focus; by then this is no CKeyMap.
+    disconnect(focusWatch_);
     StopKeyCapture();
 }
 

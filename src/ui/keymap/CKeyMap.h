@@ -88,6 +88,7 @@ class CKeyMap final : public QDialog, public KeyAssignmentHost, public Accessibl
     KeyAssignmentModel model_;
     SkinImages& skins_;
     QString skinFolder_;
+    QMetaObject::Connection focusWatch_;  // the application's focus changes
     QLineEdit* singleField_ = nullptr;
     QLineEdit* combineField_ = nullptr;
     QListWidget* macroList_ = nullptr;
