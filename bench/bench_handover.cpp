@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChildOutput.h"
 #include "KeyboardOwner.h"
 #include "LocalSocket.h"
 #include "RepeatOption.h"
@@ -108,15 +109,10 @@ Finished ShowJson() {
     const pid_t child = Start(Command("zentrikctl", {"show", "--json"}), pipe[1]);
     ::close(pipe[1]);
     if (child > 0) {
-        char buffer[4096];
-        ssize_t count = 0;
-        while ((count = ::read(pipe[0], buffer, sizeof buffer)) > 0) {
-            finished.output.append(buffer, static_cast<std::size_t>(count));
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        ChildOutput result = CollectChild(child, pipe[0]);
         finished.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        finished.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        finished.output = std::move(result.output);
+        finished.succeeded = result.succeeded;
     }
     ::close(pipe[0]);
     return finished;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildOutput.h"
 #include "RepeatOption.h"
 
 extern char** environ;
@@ -87,15 +88,10 @@ Finished Run(const std::vector<std::string>& args, const std::string& platform) 
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe[1]);
     if (spawned == 0) {
-        char buffer[256];
-        ssize_t count = 0;
-        while ((count = ::read(pipe[0], buffer, sizeof buffer)) > 0) {
-            finished.output.append(buffer, static_cast<std::size_t>(count));
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        ChildOutput result = CollectChild(child, pipe[0]);
         finished.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        finished.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        finished.output = std::move(result.output);
+        finished.succeeded = result.succeeded;
     }
     ::close(pipe[0]);
     return finished;
