@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "config/ConfigImage.h"
 #include "config/KeymapFile.h"
+#include "keyboard/ConfigImage.h"
 #include "link/ConfigurationRead.h"
 #include "sim/SimulatedKeyboard.h"
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "app/AppState.h"
-#include "keymap/KeyRecord.h"
+#include "config/AppState.h"
+#include "config/KeyRecord.h"
 #include "mainwin/MainWindowModel.h"
 #include "ui/controls/QtCanvas.h"
 #include "ui/controls/Resources.h"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "ConfigJson.h"
-#include "app/AppState.h"
-#include "keymap/KeyRecord.h"
+#include "config/AppState.h"
+#include "config/KeyRecord.h"
 #include "link/ConfigurationRead.h"
 #include "link/ReportProtocol.h"
 #include "sim/SimulatedKeyboard.h"

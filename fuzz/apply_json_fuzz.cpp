@@ -13,7 +13,7 @@
 
 #include "FuzzSupport.h"
 #include "Settings.h"
-#include "macro/MacroStore.h"
+#include "config/MacroStore.h"
 
 namespace {
 

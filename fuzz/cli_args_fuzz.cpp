@@ -23,7 +23,7 @@
 #include "MacroCommand.h"
 #include "MapCommand.h"
 #include "Settings.h"
-#include "mainwin/KeyLayout.h"
+#include "keyboard/KeyLayout.h"
 
 namespace {
 

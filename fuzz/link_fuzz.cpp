@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "link/Acknowledgement.h"
 #include "link/ConfigurationRead.h"
 #include "link/EventReader.h"

@@ -15,8 +15,8 @@
 #include "FuzzSupport.h"
 #include "MacroCommand.h"
 #include "base/Bytes.h"
+#include "config/MacroStore.h"
 #include "macro/MacroEvents.h"
-#include "macro/MacroStore.h"
 
 namespace {
 

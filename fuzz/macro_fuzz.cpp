@@ -13,9 +13,9 @@
 #include <string>
 
 #include "base/Bytes.h"
-#include "config/ConfigImage.h"
+#include "config/MacroStore.h"
+#include "keyboard/ConfigImage.h"
 #include "macro/MacroEvents.h"
-#include "macro/MacroStore.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "Show.h"
 #include "base/Bytes.h"
 #include "base/Text.h"
+#include "config/KeyRecord.h"
+#include "keyboard/KeyLayout.h"
+#include "keyboard/VkNameTable.h"
 #include "keymap/FunctionCatalogue.h"
-#include "keymap/KeyRecord.h"
 #include "macro/MacroEvents.h"
-#include "mainwin/KeyLayout.h"
-#include "mainwin/VkNameTable.h"
 
 namespace zentrik::cli {
 

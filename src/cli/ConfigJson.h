@@ -29,7 +29,7 @@
 
 #include "MacroCommand.h"
 #include "MapCommand.h"
-#include "app/AppState.h"
+#include "config/AppState.h"
 
 namespace zentrik::cli {
 

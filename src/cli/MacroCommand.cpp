@@ -6,9 +6,9 @@
 #include "MapCommand.h"
 #include "Settings.h"
 #include "base/Text.h"
+#include "keyboard/VkNameTable.h"
 #include "macro/MacroBindings.h"
 #include "macro/MacroEvents.h"
-#include "mainwin/VkNameTable.h"
 
 namespace zentrik::cli {
 

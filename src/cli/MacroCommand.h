@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "config/ConfigImage.h"
-#include "macro/MacroStore.h"
+#include "config/MacroStore.h"
+#include "keyboard/ConfigImage.h"
 
 namespace zentrik::cli {
 

@@ -7,9 +7,9 @@
 
 #include "Settings.h"
 #include "base/Text.h"
-#include "keymap/KeyRecord.h"
-#include "mainwin/KeyLayout.h"
-#include "mainwin/VkNameTable.h"
+#include "config/KeyRecord.h"
+#include "keyboard/KeyLayout.h"
+#include "keyboard/VkNameTable.h"
 
 namespace zentrik::cli {
 

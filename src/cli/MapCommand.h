@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "keymap/AssignState.h"
+#include "config/AssignState.h"
 
 namespace zentrik::cli {
 

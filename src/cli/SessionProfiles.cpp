@@ -8,7 +8,7 @@
 #include "Session.h"
 #include "base/Text.h"
 #include "config/ProfileStore.h"
-#include "mainwin/KeyLayout.h"
+#include "keyboard/KeyLayout.h"
 
 namespace zentrik::cli {
 

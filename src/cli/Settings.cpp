@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstddef>
 
-#include "mainwin/KeyLayout.h"
-#include "mainwin/VkNameTable.h"
+#include "keyboard/KeyLayout.h"
+#include "keyboard/VkNameTable.h"
 
 namespace zentrik::cli {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "config/ConfigImage.h"
 #include "config/SettingsRules.h"
+#include "keyboard/ConfigImage.h"
 
 namespace zentrik::cli {
 

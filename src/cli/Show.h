@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-#include "app/AppState.h"
-#include "config/ConfigImage.h"
+#include "config/AppState.h"
 #include "config/FirmwareVersion.h"
+#include "keyboard/ConfigImage.h"
 
 namespace zentrik::cli {
 

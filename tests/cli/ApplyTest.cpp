@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Cli.h"
-#include "mainwin/KeyLayout.h"
+#include "keyboard/KeyLayout.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 

@@ -10,8 +10,8 @@
 #include "Cli.h"
 #include "MacroCommand.h"
 #include "MapCommand.h"
-#include "keymap/KeyRecord.h"
-#include "mainwin/KeyLayout.h"
+#include "config/KeyRecord.h"
+#include "keyboard/KeyLayout.h"
 #include "support/TempFolder.h"
 
 namespace zentrik::cli {

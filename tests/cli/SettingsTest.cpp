@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwin/KeyLayout.h"
+#include "keyboard/KeyLayout.h"
 
 namespace zentrik::cli {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Canvas.h"
 #include "base/Text.h"
-#include "mainwin/Canvas.h"
 
 namespace zentrik::testing {
 

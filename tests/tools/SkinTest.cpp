@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwin/KeyLayout.h"
+#include "keyboard/KeyLayout.h"
 #include "support/TempFolder.h"
 
 namespace {

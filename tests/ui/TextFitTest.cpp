@@ -14,17 +14,17 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppState.h"
+#include "config/AppState.h"
+#include "config/KeyRecord.h"
 #include "config/ProfileStore.h"
-#include "keymap/KeyRecord.h"
 #include "support/FakePlatform.h"
 #include "support/TempFolder.h"
-#include "ui/config/CConfigureDlg.h"
 #include "ui/controls/CellFont.h"
 #include "ui/controls/QtCanvas.h"
 #include "ui/keymap/CKeyMap.h"
 #include "ui/macro/CMacroRecordDlg.h"
 #include "ui/mainwin/CTastrelDlg.h"
+#include "ui/profiles/CConfigureDlg.h"
 
 namespace zentrik {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Art.h"
-#include "mainwin/KeyLayout.h"
+#include "keyboard/KeyLayout.h"
 
 namespace skingen {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppState.h"
+#include "base/Language.h"
 
 namespace zentrik {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "mainwin/KeyLayout.h"
+#include "keyboard/KeyLayout.h"
 
 #include "base/Bytes.h"
 

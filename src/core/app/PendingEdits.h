@@ -3,7 +3,7 @@
 // window (a command zentrikctl handed to it) goes to the keyboard, then laid back over the
 // result: the outside change writes only itself, and the window's edits stay unsaved edits.
 
-#include "app/AppState.h"
+#include "config/AppState.h"
 
 namespace zentrik {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <mutex>
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 
 namespace zentrik {
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "base/Bytes.h"
-#include "mainwin/KeyLayout.h"
+#include "keyboard/KeyLayout.h"
 
 namespace zentrik {
 

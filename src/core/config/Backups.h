@@ -21,11 +21,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppState.h"
+#include "config/AppState.h"
 #include "config/AtomicFile.h"
-#include "config/ConfigImage.h"
-#include "keymap/KeyRecord.h"
-#include "macro/MacroStore.h"
+#include "config/KeyRecord.h"
+#include "config/MacroStore.h"
+#include "keyboard/ConfigImage.h"
 
 namespace zentrik {
 

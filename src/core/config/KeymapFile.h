@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "config/AtomicFile.h"
-#include "config/ConfigImage.h"
-#include "keymap/KeyRecord.h"
+#include "config/KeyRecord.h"
+#include "keyboard/ConfigImage.h"
 
 namespace zentrik {
 

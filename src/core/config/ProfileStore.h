@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "config/AtomicFile.h"
-#include "config/ConfigImage.h"
-#include "keymap/KeyRecord.h"
+#include "config/KeyRecord.h"
+#include "keyboard/ConfigImage.h"
 
 namespace zentrik {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "config/ConfigImage.h"
+#include "keyboard/ConfigImage.h"
 
 namespace zentrik {
 

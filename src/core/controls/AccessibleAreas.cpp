@@ -11,11 +11,12 @@ AccessibleArea MakeArea(int id, std::u16string name, AreaRole role, int left, in
     area.id = id;
     area.name = std::move(name);
     area.role = role;
-    area.left = left;
-    area.top = top;
-    area.right = right;
-    area.bottom = bottom;
+    area.rect = {left, top, right, bottom};
     return area;
+}
+
+AccessibleArea MakeArea(int id, std::u16string name, AreaRole role, Rect rect) {
+    return MakeArea(id, std::move(name), role, rect.left, rect.top, rect.right, rect.bottom);
 }
 
 std::optional<int> NextAreaId(const std::vector<AccessibleArea>& areas, std::optional<int> current,
@@ -61,8 +62,8 @@ std::optional<int> SliderStep(int position, int minimum, int maximum, NavKey key
 }
 
 void DrawFocusRing(Canvas& canvas, const AccessibleArea& area) {
-    const int left = area.left - 2, top = area.top - 2, right = area.right + 2,
-              bottom = area.bottom + 2;
+    const int left = area.rect.left - 2, top = area.rect.top - 2, right = area.rect.right + 2,
+              bottom = area.rect.bottom + 2;
     canvas.Fill(left, top, right, top + 2, FocusRingColour);
     canvas.Fill(left, bottom - 2, right, bottom, FocusRingColour);
     canvas.Fill(left, top + 2, left + 2, bottom - 2, FocusRingColour);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwin/Canvas.h"
+#include "base/Canvas.h"
 
 namespace zentrik {
 
@@ -17,18 +17,19 @@ struct AccessibleArea {
     int id = 0;  // the window's own code for the area (a hit code, a control id)
     std::u16string name;
     AreaRole role = AreaRole::Button;
-    int left = 0, top = 0, right = 0, bottom = 0;  // window coordinates, right/bottom exclusive
-    std::optional<int> value, minimum, maximum;    // sliders
-    std::optional<bool> checked;                   // radio buttons and check boxes
-    std::u16string valueText;                      // what a box or list shows, if anything
+    Rect rect;                                   // window coordinates
+    std::optional<int> value, minimum, maximum;  // sliders
+    std::optional<bool> checked;                 // radio buttons and check boxes
+    std::u16string valueText;                    // what a box or list shows, if anything
 
-    int CentreX() const { return (left + right - 1) / 2; }
-    int CentreY() const { return (top + bottom - 1) / 2; }
+    int CentreX() const { return (rect.left + rect.right - 1) / 2; }
+    int CentreY() const { return (rect.top + rect.bottom - 1) / 2; }
 };
 
 // An area of the rectangle from (left, top) up to, not including, (right, bottom).
 AccessibleArea MakeArea(int id, std::u16string name, AreaRole role, int left, int top, int right,
                         int bottom);
+AccessibleArea MakeArea(int id, std::u16string name, AreaRole role, Rect rect);
 
 // The keys a window handles for itself; the views translate their toolkit's keys into these.
 enum class NavKey { Tab, BackTab, Space, Left, Right, Up, Down, Home, End };

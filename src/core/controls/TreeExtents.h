@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "mainwin/Canvas.h"
+#include "base/Canvas.h"
 
 namespace zentrik {
 

@@ -7,9 +7,9 @@
 #include <span>
 #include <string_view>
 
+#include "config/KeyRecord.h"
 #include "config/KeymapFile.h"
 #include "keymap/FunctionCatalogue.h"
-#include "keymap/KeyRecord.h"
 
 namespace zentrik {
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "app/AppState.h"
-#include "macro/MacroStore.h"
+#include "config/AppState.h"
+#include "config/MacroStore.h"
 
 namespace zentrik {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "keymap/KeyRecord.h"
-#include "mainwin/VkNameTable.h"
+#include "config/KeyRecord.h"
+#include "keyboard/VkNameTable.h"
 
 namespace zentrik {
 

@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "app/AppState.h"
-#include "config/ConfigImage.h"
+#include "base/Language.h"
+#include "keyboard/ConfigImage.h"
 
 namespace zentrik {
 

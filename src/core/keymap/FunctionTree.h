@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppState.h"
+#include "base/Language.h"
 
 namespace zentrik {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Platform.h"
-#include "keymap/KeyRecord.h"
+#include "base/Platform.h"
+#include "config/KeyRecord.h"
 
 namespace zentrik {
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "config/KeyRecord.h"
 #include "keymap/FunctionTree.h"
 #include "keymap/KeyAssignmentModel.h"
-#include "keymap/KeyRecord.h"
 #include "keymap/Utf16Buffer.h"
 
 namespace zentrik {

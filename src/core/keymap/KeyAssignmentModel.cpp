@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "config/KeyRecord.h"
+#include "keyboard/VkNameTable.h"
 #include "keymap/FunctionCatalogue.h"
-#include "keymap/KeyRecord.h"
 #include "keymap/Utf16Buffer.h"
-#include "mainwin/VkNameTable.h"
 
 namespace zentrik {
 

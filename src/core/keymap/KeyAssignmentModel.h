@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/Platform.h"
+#include "base/Canvas.h"
+#include "base/Platform.h"
+#include "config/AppState.h"
+#include "config/KeyRecord.h"
 #include "controls/AccessibleAreas.h"
 #include "keymap/FunctionTree.h"
-#include "keymap/KeyRecord.h"
 #include "macro/MacroEvents.h"
-#include "mainwin/Canvas.h"
 
 namespace zentrik {
 

@@ -1,8 +1,8 @@
 // The key assignment window's painter and the colours of its controls.
 
+#include "keyboard/VkNameTable.h"
 #include "keymap/KeyAssignmentModel.h"
 #include "keymap/Utf16Buffer.h"
-#include "mainwin/VkNameTable.h"
 
 namespace zentrik {
 

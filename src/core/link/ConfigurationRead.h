@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "config/ConfigImage.h"
+#include "keyboard/ConfigImage.h"
 #include "link/ReportProtocol.h"
 
 namespace zentrik {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <thread>
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 #include "link/Acknowledgement.h"
 #include "link/Transport.h"
 

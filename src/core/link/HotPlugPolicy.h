@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 
 namespace zentrik {
 

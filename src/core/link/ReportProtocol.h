@@ -9,7 +9,7 @@
 #include <mutex>
 #include <span>
 
-#include "config/ConfigImage.h"
+#include "keyboard/ConfigImage.h"
 #include "link/Commands.h"
 #include "link/Transport.h"
 

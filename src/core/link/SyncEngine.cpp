@@ -6,8 +6,8 @@
 
 #include "config/Backups.h"
 #include "config/KeymapFile.h"
+#include "keyboard/KeyLayout.h"
 #include "link/ConfigurationRead.h"
-#include "mainwin/KeyLayout.h"
 
 namespace zentrik {
 

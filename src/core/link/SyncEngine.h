@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/Platform.h"
+#include "base/Platform.h"
+#include "config/AppState.h"
 #include "config/DataFolder.h"
 #include "link/Acknowledgement.h"
 #include "link/ReportProtocol.h"

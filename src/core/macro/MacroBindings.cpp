@@ -1,8 +1,8 @@
 #include "macro/MacroBindings.h"
 
-#include "keymap/KeyRecord.h"
-#include "mainwin/KeyLayout.h"
-#include "mainwin/VkNameTable.h"
+#include "config/KeyRecord.h"
+#include "keyboard/KeyLayout.h"
+#include "keyboard/VkNameTable.h"
 
 namespace zentrik {
 

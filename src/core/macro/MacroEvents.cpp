@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "mainwin/VkNameTable.h"
+#include "keyboard/VkNameTable.h"
 
 namespace zentrik {
 

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "macro/MacroStore.h"
+#include "config/MacroStore.h"
 
 namespace zentrik {
 

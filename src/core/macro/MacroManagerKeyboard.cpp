@@ -16,10 +16,7 @@ std::vector<AccessibleArea> MacroManagerModel::Areas() const {
         area.id = id;
         area.name = std::move(name);
         area.role = role;
-        area.left = place.x;
-        area.top = place.y;
-        area.right = place.x + place.width;
-        area.bottom = place.y + place.height;
+        area.rect = {place.x, place.y, place.x + place.width, place.y + place.height};
         areas.push_back(std::move(area));
     };
     const auto hot = [&](int id, std::u16string name, AreaRole role) {
@@ -28,10 +25,8 @@ std::vector<AccessibleArea> MacroManagerModel::Areas() const {
         area.id = id;
         area.name = std::move(name);
         area.role = role;
-        area.left = rect.left;
-        area.top = rect.top;
-        area.right = rect.right + 1;  // hot areas are inclusive
-        area.bottom = rect.bottom + 1;
+        area.rect = {rect.left, rect.top, rect.right + 1,
+                     rect.bottom + 1};  // hot areas are inclusive
         areas.push_back(std::move(area));
     };
     placed(AreaMacroList, say(u"Select Macro", u"选择宏"), AreaRole::List, MacroListPlacement);

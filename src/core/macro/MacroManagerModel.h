@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/Platform.h"
+#include "base/Canvas.h"
+#include "base/Platform.h"
+#include "config/AppState.h"
 #include "controls/AccessibleAreas.h"
 #include "macro/MacroRecorder.h"
-#include "mainwin/Canvas.h"
 
 namespace zentrik {
 

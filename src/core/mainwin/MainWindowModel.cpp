@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "base/Text.h"
-#include "keymap/KeyRecord.h"
+#include "config/KeyRecord.h"
 
 namespace zentrik {
 

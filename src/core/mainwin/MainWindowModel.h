@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/Platform.h"
+#include "base/Canvas.h"
+#include "base/Platform.h"
+#include "config/AppState.h"
 #include "config/Backups.h"
 #include "config/SettingsRules.h"
 #include "controls/AccessibleAreas.h"
 #include "controls/BitmapSlider.h"
 #include "link/SyncEngine.h"
-#include "mainwin/Canvas.h"
 #include "mainwin/SidePanelLayout.h"
 
 namespace zentrik {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "keymap/KeyRecord.h"
+#include "config/KeyRecord.h"
 #include "mainwin/MainWindowModel.h"
 
 namespace zentrik {

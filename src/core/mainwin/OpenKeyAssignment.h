@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/AppState.h"
+#include "config/AppState.h"
 #include "keymap/KeyAssignmentModel.h"
 
 namespace zentrik {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/AppState.h"
+#include "config/AppState.h"
 #include "config/AtomicFile.h"
 #include "macro/MacroManagerModel.h"
 

@@ -10,8 +10,8 @@
 
 #include <functional>
 
-#include "config/ProfileManagerModel.h"
 #include "link/SyncEngine.h"
+#include "profiles/ProfileManagerModel.h"
 
 namespace zentrik {
 

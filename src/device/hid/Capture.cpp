@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "config/ConfigImage.h"
 #include "hid/HidKeyboard.h"
+#include "keyboard/ConfigImage.h"
 #include "link/ReportProtocol.h"
 
 namespace zentrik::hid {

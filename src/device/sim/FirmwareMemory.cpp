@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Bytes.h"
-#include "mainwin/KeyLayout.h"
+#include "keyboard/KeyLayout.h"
 
 namespace zentrik::sim {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "config/ConfigImage.h"
+#include "keyboard/ConfigImage.h"
 
 namespace zentrik::sim {
 

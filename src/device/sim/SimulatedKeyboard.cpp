@@ -7,9 +7,9 @@
 
 #include "base/Bytes.h"
 #include "config/AtomicFile.h"
-#include "keymap/KeyRecord.h"
+#include "config/KeyRecord.h"
+#include "keyboard/KeyLayout.h"
 #include "link/Commands.h"
-#include "mainwin/KeyLayout.h"
 
 namespace zentrik::sim {
 

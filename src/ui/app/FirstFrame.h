@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mainwin/Canvas.h"
+#include "base/Canvas.h"
 #include "ui/controls/SkinImages.h"
 
 namespace zentrik::ui {

@@ -13,7 +13,7 @@
 
 #include "KeyboardOwner.h"
 #include "WindowRequest.h"
-#include "app/AppState.h"
+#include "config/AppState.h"
 #include "config/Backups.h"
 #include "config/DataFolder.h"
 #include "config/ProfileStore.h"

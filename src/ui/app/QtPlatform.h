@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "app/Platform.h"
-#include "config/ConfigImage.h"
+#include "base/Platform.h"
+#include "keyboard/ConfigImage.h"
 
 namespace zentrik::ui {
 

@@ -149,8 +149,7 @@ class AreaWindowInterface final : public QAccessibleWidget {
         const auto areas = Areas();
         for (std::size_t i = 0; i < areas.size(); ++i) {
             const auto& area = areas[i];
-            if (at.x() >= area.left && at.x() < area.right && at.y() >= area.top &&
-                at.y() < area.bottom) {
+            if (area.rect.Contains(at.x(), at.y())) {
                 return child(static_cast<int>(i));
             }
         }
@@ -193,8 +192,8 @@ QRect AreaInterface::rect() const {
     if (!area) {
         return {};
     }
-    const QPoint topLeft = window_.Widget()->mapToGlobal(QPoint(area->left, area->top));
-    return QRect(topLeft, QSize(area->right - area->left, area->bottom - area->top));
+    const QPoint topLeft = window_.Widget()->mapToGlobal(QPoint(area->rect.left, area->rect.top));
+    return QRect(topLeft, QSize(area->rect.Width(), area->rect.Height()));
 }
 
 QAccessible::State AreaInterface::state() const {

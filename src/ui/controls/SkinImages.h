@@ -18,7 +18,7 @@
 
 #include <string_view>
 
-#include "app/AppState.h"
+#include "config/AppState.h"
 
 namespace zentrik::ui {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-#include "mainwin/Canvas.h"
+#include "base/Canvas.h"
 #include "ui/controls/SkinImages.h"
 
 class QWidget;

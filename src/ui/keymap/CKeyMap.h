@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "app/AppState.h"
-#include "app/Platform.h"
+#include "base/Platform.h"
+#include "config/AppState.h"
 #include "keymap/KeyAssignmentModel.h"
 #include "ui/controls/AccessibleWindow.h"
 #include "ui/controls/SkinImages.h"

@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <QTimer>
 
-#include "app/AppState.h"
-#include "app/Platform.h"
+#include "base/Platform.h"
+#include "config/AppState.h"
 #include "macro/MacroManagerModel.h"
 #include "ui/controls/AccessibleWindow.h"
 #include "ui/controls/SkinImages.h"

@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/AppState.h"
-#include "app/Platform.h"
+#include "base/Platform.h"
+#include "config/AppState.h"
 #include "mainwin/MainWindowModel.h"
 #include "ui/controls/AccessibleWindow.h"
 #include "ui/controls/CBitSlider.h"

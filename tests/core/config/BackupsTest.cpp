@@ -8,8 +8,8 @@
 
 #include "app/TaskQueue.h"
 #include "base/Bytes.h"
+#include "keyboard/KeyLayout.h"
 #include "link/EventReader.h"
-#include "mainwin/KeyLayout.h"
 #include "mainwin/MainWindowModel.h"
 #include "sim/SimulatedKeyboard.h"
 #include "support/FakePlatform.h"

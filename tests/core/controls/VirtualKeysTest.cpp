@@ -5,7 +5,7 @@
 #include <bitset>
 #include <cstdint>
 
-#include "mainwin/KeyLayout.h"
+#include "keyboard/KeyLayout.h"
 
 namespace {
 

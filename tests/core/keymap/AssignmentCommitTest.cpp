@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Bytes.h"
-#include "keymap/KeyRecord.h"
+#include "config/KeyRecord.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "config/KeyRecord.h"
 #include "keymap/KeyAssignmentModel.h"
-#include "keymap/KeyRecord.h"
 #include "keymap/Utf16Buffer.h"
 #include "support/FakePlatform.h"
 

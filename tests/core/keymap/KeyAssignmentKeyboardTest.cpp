@@ -96,8 +96,8 @@ TEST_F(KeyAssignmentKeyboardTest, TabVisitsEveryAreaWhereItsClickLands) {
         model.KeyPress(NavKey::BackTab);
         EXPECT_EQ(model.FocusedArea(), areas.back().id);
     }
-    EXPECT_EQ(Area(Model::ButtonSave).left, 260);
-    EXPECT_EQ(Area(Model::ButtonSave).right, 318);  // the button's last column is inside
+    EXPECT_EQ(Area(Model::ButtonSave).rect.left, 260);
+    EXPECT_EQ(Area(Model::ButtonSave).rect.right, 318);  // the button's last column is inside
 }
 
 TEST_F(KeyAssignmentKeyboardTest, SpaceDoesWhatAClickDoes) {

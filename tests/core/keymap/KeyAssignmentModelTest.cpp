@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "KeyAssignmentFixture.h"
-#include "macro/MacroStore.h"
+#include "config/MacroStore.h"
 
 namespace zentrik::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "keyboard/VkNameTable.h"
 #include "macro/MacroManagerModel.h"
-#include "mainwin/VkNameTable.h"
 #include "support/FakePlatform.h"
 
 namespace zentrik::testing {

@@ -5,7 +5,7 @@
 
 #include "MacroManagerFixture.h"
 #include "base/Bytes.h"
-#include "keymap/KeyRecord.h"
+#include "config/KeyRecord.h"
 #include "mainwin/OpenMacroManager.h"
 #include "support/Files.h"
 #include "support/RecordingCanvas.h"

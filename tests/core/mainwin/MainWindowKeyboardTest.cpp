@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Text.h"
-#include "keymap/KeyRecord.h"
+#include "config/KeyRecord.h"
 #include "mainwin/MainWindowModel.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingCanvas.h"
@@ -87,7 +87,7 @@ TEST_F(MainWindowKeyboardTest, TabVisitsEveryAreaWhereItsClickLands) {
         EXPECT_EQ(areas.size(), c.areas) << int{c.effect};
         for (const auto& area : areas) {
             EXPECT_FALSE(area.name.empty());
-            EXPECT_LT(area.left, area.right);
+            EXPECT_LT(area.rect.left, area.rect.right);
             if (area.role != AreaRole::Slider && area.id != KeyboardAreaId) {
                 EXPECT_EQ(model.HitTestPanel(area.CentreX(), area.CentreY()), area.id)
                     << Utf8FromUtf16(area.name) << " effect " << int{c.effect};

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/TaskQueue.h"
+#include "config/KeyRecord.h"
 #include "config/KeymapFile.h"
-#include "keymap/KeyRecord.h"
 #include "link/EventReader.h"
 #include "sim/SimulatedKeyboard.h"
 #include "support/FakePlatform.h"

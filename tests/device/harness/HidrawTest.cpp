@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "app/TaskQueue.h"
-#include "config/ConfigImage.h"
 #include "hid/Capture.h"
 #include "hid/HidKeyboard.h"
+#include "keyboard/ConfigImage.h"
 #include "link/EventReader.h"
 #include "link/ReportProtocol.h"
 #include "support/TempFolder.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/Bytes.h"
-#include "keymap/KeyRecord.h"
+#include "config/KeyRecord.h"
+#include "keyboard/KeyLayout.h"
 #include "link/ReportProtocol.h"
-#include "mainwin/KeyLayout.h"
 #include "support/Recording.h"
 
 namespace zentrik::sim {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
+#include "config/AppState.h"
+#include "keyboard/KeyLayout.h"
 #include "keymap/DesktopEntry.h"
-#include "mainwin/KeyLayout.h"
 #include "support/FakePlatform.h"
 #include "support/TempFolder.h"
 #include "ui/app/AutostartFile.h"

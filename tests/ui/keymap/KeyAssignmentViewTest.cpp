@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/TaskQueue.h"
-#include "keymap/KeyRecord.h"
+#include "config/KeyRecord.h"
 #include "link/EventReader.h"
 #include "link/SyncEngine.h"
 #include "mainwin/OpenKeyAssignment.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "keymap/KeyRecord.h"
+#include "config/KeyRecord.h"
 #include "support/FakePlatform.h"
 #include "ui/controls/CTransparentListBox.h"
 #include "ui/macro/CMacroRecordDlg.h"

@@ -8,14 +8,14 @@
 #include <memory>
 
 #include "app/TaskQueue.h"
+#include "config/KeyRecord.h"
 #include "config/KeymapFile.h"
-#include "keymap/KeyRecord.h"
+#include "config/MacroStore.h"
+#include "keyboard/VkNameTable.h"
 #include "link/EventReader.h"
 #include "link/SyncEngine.h"
 #include "macro/MacroEvents.h"
-#include "macro/MacroStore.h"
 #include "mainwin/OpenMacroManager.h"
-#include "mainwin/VkNameTable.h"
 #include "sim/SimulatedKeyboard.h"
 #include "support/FakePlatform.h"
 #include "support/Recording.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/TaskQueue.h"
-#include "keymap/KeyRecord.h"
+#include "config/KeyRecord.h"
 #include "link/EventReader.h"
 #include "link/SyncEngine.h"
 #include "sim/SimulatedKeyboard.h"
@@ -28,9 +28,10 @@ const QRgb Cyan = qRgb(0, 255, 255);
 // The pixels of the 2-pixel ring just outside `area`.
 std::vector<QPoint> RingOf(const AccessibleArea& area) {
     std::vector<QPoint> ring;
-    for (int y = area.top - 2; y < area.bottom + 2; ++y) {
-        for (int x = area.left - 2; x < area.right + 2; ++x) {
-            if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) {
+    const Rect& r = area.rect;
+    for (int y = r.top - 2; y < r.bottom + 2; ++y) {
+        for (int x = r.left - 2; x < r.right + 2; ++x) {
+            if (!r.Contains(x, y)) {
                 ring.emplace_back(x, y);
             }
         }

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "app/AppState.h"
-#include "keymap/KeyRecord.h"
+#include "config/AppState.h"
+#include "config/KeyRecord.h"
 #include "support/FakePlatform.h"
 #include "support/TempFolder.h"
 #include "ui/controls/CBitSlider.h"
