@@ -34,7 +34,7 @@ class ZENTRIKHOOK_EXPORT HookKeyEvent final : public QEvent {
 
     bool IsRelease() const { return (lParam & HookKeyReleased) != 0; }
 
-    std::uint32_t wParam;  // the Windows virtual-key code, 1..255 (see controls/VirtualKeys.h)
+    std::uint32_t wParam;  // the Windows virtual-key code, 1..255 (see keyboard/VirtualKeys.h)
     std::uint32_t lParam;  // repeat count 1; bit 30 the key was already down; bit 31 a release
 };
 

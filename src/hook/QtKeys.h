@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "controls/VirtualKeys.h"
+#include "keyboard/VirtualKeys.h"
 
 class QKeyEvent;
 

@@ -1,4 +1,4 @@
-#include "controls/VirtualKeys.h"
+#include "keyboard/VirtualKeys.h"
 
 #include <array>
 #include <span>

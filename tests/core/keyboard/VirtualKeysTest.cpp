@@ -1,4 +1,4 @@
-#include "controls/VirtualKeys.h"
+#include "keyboard/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "controls/VirtualKeys.h"
+#include "keyboard/VirtualKeys.h"
 
 namespace zentrik {
 namespace {
