@@ -23,6 +23,64 @@ void CopyLightMode(ConfigImage& target, const ConfigImage& source) {
     CopyUnits(target, source, light);
 }
 
+ChangeSet EveryUnit() {
+    ChangeSet every;
+    every.colours = every.gameMode = every.reportRate = every.responseTime = true;
+    every.keyMap = every.keyEnable = every.lightMode = true;
+    every.macroBlocks.set();
+    every.diyBlocks.set();
+    return every;
+}
+
+ChangeSet Either(const ChangeSet& a, const ChangeSet& b) {
+    ChangeSet both;
+    both.colours = a.colours || b.colours;
+    both.gameMode = a.gameMode || b.gameMode;
+    both.reportRate = a.reportRate || b.reportRate;
+    both.responseTime = a.responseTime || b.responseTime;
+    both.keyMap = a.keyMap || b.keyMap;
+    both.keyEnable = a.keyEnable || b.keyEnable;
+    both.macroBlocks = a.macroBlocks | b.macroBlocks;
+    both.diyBlocks = a.diyBlocks | b.diyBlocks;
+    both.lightMode = a.lightMode || b.lightMode;
+    return both;
+}
+
+// Marks the unit a group writes; the light mode's two groups are the light mode.
+void Mark(ChangeSet& units, const WriteGroup& group, bool value) {
+    const auto index = static_cast<std::size_t>(group.index);
+    switch (group.kind) {
+        case WriteGroup::Kind::LightModeAnnounce:
+        case WriteGroup::Kind::LightMode:
+            units.lightMode = value;
+            return;
+        case WriteGroup::Kind::Colours:
+            units.colours = value;
+            return;
+        case WriteGroup::Kind::GameMode:
+            units.gameMode = value;
+            return;
+        case WriteGroup::Kind::ReportRate:
+            units.reportRate = value;
+            return;
+        case WriteGroup::Kind::ResponseTime:
+            units.responseTime = value;
+            return;
+        case WriteGroup::Kind::KeyMap:
+            units.keyMap = value;
+            return;
+        case WriteGroup::Kind::KeyEnable:
+            units.keyEnable = value;
+            return;
+        case WriteGroup::Kind::Macro:
+            units.macroBlocks[index] = value;
+            return;
+        case WriteGroup::Kind::Diy:
+            units.diyBlocks[index] = value;
+            return;
+    }
+}
+
 }  // namespace
 
 // What the worker hands to the window thread.
@@ -187,6 +245,8 @@ void SyncEngine::FinishStartupRead() {
     }
     startupPending_ = false;
     if (read->status != TransferStatus::Ok) {
+        // The read may have stopped with game mode turned on for it.
+        owed_.gameMode = true;
         view_.StartupReadFinished(StartupReadOutcome::Failed);
         return;
     }
@@ -194,17 +254,30 @@ void SyncEngine::FinishStartupRead() {
     MergeDeviceFields(state_.image, read->image);
     state_.deviceFirmwareVersion = {read->identity.FirmwareMajor(), read->identity.FirmwareMinor()};
     TakeSnapshot(state_);
+    owed_ = {};
     OnReadFinished(ReadFinishedSource::Keyboard);
     view_.StartupReadFinished(StartupReadOutcome::Read);
 }
 
 TransferStatus SyncEngine::ReadAllSettings() {
     auto read = std::make_unique<ConfigImage>(state_.image);
-    auto& image = *read;
+    if (ReadSettingsInto(*read) != TransferStatus::Ok) {
+        return TransferStatus::Failed;
+    }
+    state_.image = *read;
+    TakeSnapshot(state_);
+    owed_ = {};
+    return TransferStatus::Ok;
+}
+
+TransferStatus SyncEngine::ReadSettingsInto(ConfigImage& image) {
     const auto failed = [](TransferStatus status) { return status != TransferStatus::Ok; };
     acknowledgements_.Clear();
     const AfterWrite settle = [this] { AwaitWriteTaken(1); };
     GameModeKeeper gameMode(protocol_, settle);
+    // The read turns game mode on: until it is back as the read found it, the keyboard's game
+    // mode is not what the snapshot says, and a read that stops before leaves it owed.
+    const bool gameModeOwed = std::exchange(owed_.gameMode, true);
     if (failed(gameMode.TurnOn())) {
         return TransferStatus::Failed;
     }
@@ -235,7 +308,7 @@ TransferStatus SyncEngine::ReadAllSettings() {
     if (failed(gameMode.Restore(image))) {
         return TransferStatus::Failed;
     }
-    state_.image = image;
+    owed_.gameMode = gameModeOwed;
     return TransferStatus::Ok;
 }
 
@@ -246,6 +319,7 @@ TransferStatus SyncEngine::ArrivalReRead() {
         return TransferStatus::Failed;
     }
     state_.deviceFirmwareVersion = {identity.FirmwareMajor(), identity.FirmwareMinor()};
+    // From here on the image and the snapshot hold what the keyboard holds.
     if (ReadAllSettings() != TransferStatus::Ok) {
         return TransferStatus::Failed;
     }
@@ -257,8 +331,14 @@ TransferStatus SyncEngine::ArrivalReRead() {
         }
     }
     state_.image.diyBlocks = diy->diyBlocks;
+    state_.snapshot.diyBlocks = diy->diyBlocks;
     SetSliders();
     OnReadFinished(ReadFinishedSource::Keyboard);
+    // The read-finished handling read the report rate and the light mode once more.
+    ChangeSet readAgain;
+    readAgain.reportRate = true;
+    readAgain.lightMode = true;
+    CopyUnits(state_.snapshot, state_.image, readAgain);
     return TransferStatus::Ok;
 }
 
@@ -331,9 +411,8 @@ void SyncEngine::KeepBackup(std::string whatChanged) {
 SaveResult SyncEngine::WriteBackChanges() {
     ConfigImage& image = state_.image;
     ApplyWinLockFixUp(image);
-    ChangeSet changes = FindChanges(image, state_.snapshot);
-    // A Save that lost the keyboard before its full light mode still owes it.
-    changes.lightMode = changes.lightMode || lightModeOwed_;
+    // What the keyboard may not hold is sent again, whatever the snapshot says.
+    const ChangeSet changes = Either(FindChanges(image, state_.snapshot), owed_);
     SaveResult result;
     // The backup comes before the first transfer. Host-side changes alone (a key's program, a
     // macro's name) are backed up too, as this Save makes them the ones kept with the keyboard.
@@ -405,39 +484,25 @@ SaveResult SyncEngine::WriteBackChanges() {
     }
 
     // Units that must stay out of the snapshot: the failed group and everything not sent after
-    // it, so that the next Save sends them again.
+    // it, so that the next Save sends them again. The failed group was sent, or partly sent,
+    // without the keyboard confirming it: what the keyboard holds there is not known, so it is
+    // owed until a write of it is confirmed. The light mode is settled after the loop.
     ChangeSet unsent;
+    const auto isLightMode = [](const WriteGroup& group) {
+        return group.kind == WriteGroup::Kind::LightModeAnnounce ||
+               group.kind == WriteGroup::Kind::LightMode;
+    };
     const auto keepUnsent = [&](const WriteGroup& group) {
-        switch (group.kind) {
-            case WriteGroup::Kind::LightModeAnnounce:
-            case WriteGroup::Kind::LightMode:
-                return;  // the light mode is settled after the loop
-            case WriteGroup::Kind::Colours:
-                unsent.colours = true;
-                break;
-            case WriteGroup::Kind::GameMode:
-                unsent.gameMode = true;
-                break;
-            case WriteGroup::Kind::ReportRate:
-                unsent.reportRate = true;
-                break;
-            case WriteGroup::Kind::ResponseTime:
-                unsent.responseTime = true;
-                break;
-            case WriteGroup::Kind::KeyMap:
-                unsent.keyMap = true;
-                break;
-            case WriteGroup::Kind::KeyEnable:
-                unsent.keyEnable = true;
-                break;
-            case WriteGroup::Kind::Macro:
-                unsent.macroBlocks[static_cast<std::size_t>(group.index)] = true;
-                break;
-            case WriteGroup::Kind::Diy:
-                unsent.diyBlocks[static_cast<std::size_t>(group.index)] = true;
-                break;
+        if (isLightMode(group)) {
+            return;
         }
+        Mark(unsent, group, true);
         result.notWritten.push_back(group);
+    };
+    const auto settle = [&](const WriteGroup& group, bool confirmed) {
+        if (!isLightMode(group)) {
+            Mark(owed_, group, !confirmed);
+        }
     };
 
     bool stopped = false;
@@ -456,10 +521,14 @@ SaveResult SyncEngine::WriteBackChanges() {
             lost = true;
             stopped = true;
             keepUnsent(group.name);
+            settle(group.name, false);
             continue;
         }
         announced = announced || group.name.kind == WriteGroup::Kind::LightModeAnnounce;
-        if (!acknowledgements_.WaitFor(group.writes, options_.acknowledgementTimeout)) {
+        const bool confirmed =
+            acknowledgements_.WaitFor(group.writes, options_.acknowledgementTimeout);
+        settle(group.name, confirmed);
+        if (!confirmed) {
             stopped = true;
             keepUnsent(group.name);
         }
@@ -476,7 +545,7 @@ SaveResult SyncEngine::WriteBackChanges() {
     const auto previous = std::make_unique<ConfigImage>(state_.snapshot);
     TakeSnapshot(state_);
     CopyUnits(state_.snapshot, *previous, unsent);
-    lightModeOwed_ = !lightWritten;
+    owed_.lightMode = !lightWritten;
     if (!lightWritten) {
         // The keyboard keeps the brightness it had (an announcement does not carry it) and has
         // the rest of the light mode only when the announcement reached it.
@@ -498,6 +567,7 @@ TransferStatus SyncEngine::FactoryReset() {
     if (protocol_.SendFactoryReset() != TransferStatus::Ok) {
         return TransferStatus::Failed;
     }
+    owed_ = EveryUnit();  // the keyboard no longer holds the snapshot
     return FactoryResetFollowUp();
 }
 
@@ -518,22 +588,26 @@ FactoryResetOutcome SyncEngine::RestoreFactorySettings() {
     if (protocol_.SendFactoryReset() != TransferStatus::Ok) {
         return FactoryResetOutcome::NotTaken;
     }
-    // From here on the keyboard holds its factory settings, whatever the image shows. When they
-    // cannot be read back, the image and the snapshots stay as they were: the keyboard is read
-    // again when it comes back.
-    if (FactoryResetFollowUp() != TransferStatus::Ok || ReadAllSettings() != TransferStatus::Ok) {
+    // From here on the keyboard holds its factory settings, whatever the image shows: until
+    // they are read back whole, every group is owed, so that the next Save sends the image
+    // whole. The read goes into an image of its own; when it fails, the image and the snapshots
+    // stay as they were, and the keyboard is read again when it comes back.
+    owed_ = EveryUnit();
+    auto image = std::make_unique<ConfigImage>(state_.image);
+    if (FactoryResetFollowUp() != TransferStatus::Ok ||
+        ReadSettingsInto(*image) != TransferStatus::Ok) {
         return FactoryResetOutcome::ReReadFailed;
     }
-    SetSliders();
-    state_.keyModifiedFlags.fill(0);
-    auto image = std::make_unique<ConfigImage>(state_.image);
     image->keyEnableMask.fill(0xFF);
     if (protocol_.ReadKeyEnableMask(*image) != TransferStatus::Ok) {
         return FactoryResetOutcome::ReReadFailed;
     }
     state_.image = *image;
+    SetSliders();
+    state_.keyModifiedFlags.fill(0);
     ResetKeyRecords(state_.keyRecords);
     TakeSnapshot(state_);
+    owed_ = {};
     SaveKeyRecords(state_);
     SaveKeymap(state_.image, state_.keyRecords);
     return FactoryResetOutcome::Done;

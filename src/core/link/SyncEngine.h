@@ -124,23 +124,35 @@ class SyncEngine {
     // Only waits for the worker; nothing is merged (teardown).
     void WaitForStartupRead();
 
-    // Every settings block, into the state's image; a failed read stores nothing. The keyboard's
-    // game mode is left as it was found.
+    // Every settings block, into the state's image and its snapshot (the keyboard holds what was
+    // read, so nothing is owed any more); a failed read stores nothing. The keyboard's game mode
+    // is left as it was found, except by a read that stops halfway, which leaves game mode owed.
     TransferStatus ReadAllSettings();
     // After the keyboard came back: identity, every setting, the DIY blocks once more, the
-    // sliders, then the read-finished handling.
+    // sliders, then the read-finished handling. What is read becomes the snapshot too, so that
+    // Cancel afterwards goes back to what the keyboard holds.
     TransferStatus ArrivalReRead();
 
     // The Save button: the write-back; the key records join their snapshot only when the key
     // map they belong with reached the keyboard; then keymap.bin.
     SaveResult Save();
-    // Sends what differs from the snapshot and moves what reached the keyboard into it.
+    // Sends what differs from the snapshot, and what is owed, and moves what reached the
+    // keyboard into the snapshot.
     SaveResult WriteBackChanges();
 
-    // The reset request and its follow-up commands; nothing else.
+    // The groups the next Save sends even where the image equals the snapshot, because what the
+    // keyboard holds there is not known: a write sent but never acknowledged, a full light mode
+    // that did not go out, a factory reset whose settings could not be read back, game mode left
+    // on by a read that stopped halfway. A write the keyboard acknowledges, or a whole read,
+    // settles the group.
+    const ChangeSet& Owed() const { return owed_; }
+
+    // The reset request and its follow-up commands; nothing else is sent. Once the keyboard
+    // took the request, every group is owed.
     TransferStatus FactoryReset();
     // The whole factory-reset command: reset, re-read, cleared flags and records, snapshots
-    // and keymap.bin.
+    // and keymap.bin. The re-read goes into an image of its own: when it fails, the window keeps
+    // its settings, and every group is owed, as the keyboard no longer holds them.
     FactoryResetOutcome RestoreFactorySettings();
 
     void OnReadFinished(ReadFinishedSource source);
@@ -158,6 +170,8 @@ class SyncEngine {
 
     void FinishStartupRead();
     TransferStatus FactoryResetFollowUp();
+    // The reads of ReadAllSettings, into `image`; nothing of the state changes but what is owed.
+    TransferStatus ReadSettingsInto(ConfigImage& image);
     void AwaitWriteTaken(int writes);
     void SetSliders();
     void RunFirmwareCheck();
@@ -176,7 +190,7 @@ class SyncEngine {
     std::mutex startupMutex_;
     std::unique_ptr<StartupRead> startupResult_;  // guarded by startupMutex_
     bool unwritableReported_ = false;
-    bool lightModeOwed_ = false;  // the last Save could not end with the full light mode
+    ChangeSet owed_;  // see Owed()
     // The macro store as it was at the last change the keyboard took (or when the engine was
     // made, after the state files were loaded): what MacroDefine.bin held before the next one.
     std::unique_ptr<MacroTable> macroStoreBefore_;
