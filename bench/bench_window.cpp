@@ -17,10 +17,10 @@
 
 #include "config/AppState.h"
 #include "config/KeyRecord.h"
-#include "mainwin/MainWindowModel.h"
 #include "ui/controls/QtCanvas.h"
 #include "ui/controls/Resources.h"
 #include "ui/controls/SkinImages.h"
+#include "windows/MainWindowModel.h"
 
 namespace {
 

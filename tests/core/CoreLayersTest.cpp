@@ -2,7 +2,7 @@
 // folders below its own, nothing else. The order is the one a reader follows through the core:
 // basic types and the drawing interface, the controls drawn with it, the keyboard's own tables,
 // the configuration and its files, the application's services, the link to the keyboard, macros,
-// key assignment, and the windows' models last.
+// key assignment, and the four windows' models last.
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 10> CoreLayers = {
-    "base", "controls", "keyboard", "config",   "app",
-    "link", "macro",    "keymap",   "profiles", "mainwin",
+constexpr std::array<std::string_view, 9> CoreLayers = {
+    "base", "controls", "keyboard", "config", "app", "link", "macro", "keymap", "windows",
 };
 
 // The C++ standard library's headers, each followed by a space.
@@ -86,7 +85,7 @@ TEST(CoreLayersTest, TellsAllowedIncludesFromForbiddenOnes) {
         bool allowed;
     };
     const Case cases[] = {
-        {"mainwin", R"(#include "keyboard/KeyLayout.h")", true},
+        {"windows", R"(#include "keyboard/KeyLayout.h")", true},
         {"config", R"(#include "config/KeyRecord.h")", true},
         {"link", "#include <vector>", true},
         {"link", "  #  include <filesystem>  // paths", true},

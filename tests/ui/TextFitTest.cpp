@@ -221,7 +221,7 @@ class TextFitTest : public ::testing::Test {
 TEST_F(TextFitTest, MainWindowCaptionsStayInsideTheirButtonsAndBoxes) {
     ui::CTastrelDlg window(*state, skins, Skins(ui::SkinSubfolder::None), dialogs, shell,
                            "updater");
-    window.Model().sections = SectionFlags{};  // every section open
+    ASSERT_EQ(window.Model().Sections(), SectionFlags{});  // every section open
     ExpectCaptionsInside(skins,
                          {Skins(ui::SkinSubfolder::None), "main.png",
                           [&](Canvas& canvas) { window.Model().Paint(canvas); }},
@@ -251,9 +251,13 @@ TEST_F(TextFitTest, SingleCombineTabCaptionStaysInsideItsTab) {
 }
 
 TEST_F(TextFitTest, MacroManagerCaptionsStayInsideTheirButtons) {
+    ASSERT_TRUE(AddMacro(state->macroStore, u"Copy"));  // a macro to record into
     ui::CMacroRecordDlg dialog(*state, skins, Skins(ui::SkinSubfolder::MacroManagement), dialogs);
     dialog.Model().Open();
-    dialog.Model().recorder.recordButtonOn = true;  // the button's caption while recording
+    // The button's caption while recording.
+    const auto& record = dialog.Model().HotAreaOf(MacroManagerModel::AreaRecord).rect;
+    dialog.Model().LeftButtonUp(record.left, record.top);
+    ASSERT_TRUE(dialog.Model().Recorder().recordButtonOn);
     ExpectCaptionsInside(skins,
                          {Skins(ui::SkinSubfolder::MacroManagement), "MacroManagement.png",
                           [&](Canvas& canvas) { dialog.Model().Paint(canvas); }},

@@ -23,7 +23,7 @@ BitmapStrip BitmapStrip::Create(int width, int height, int cellWidth, int cellHe
     return strip;
 }
 
-std::optional<BitmapStrip::Rect> BitmapStrip::FrameRect(int frame) const {
+std::optional<Rect> BitmapStrip::FrameRect(int frame) const {
     if (frame < 0 || frame >= frameCount) {
         return std::nullopt;
     }

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "base/Geometry.h"
+
 namespace zentrik {
 
 // One picture cut into equal frames, side by side or, for a picture narrower than tall, stacked.
@@ -13,11 +15,6 @@ struct BitmapStrip {
     int cellWidth = 0, cellHeight = 0;
     bool vertical = false;
     int frameCount = 0;
-
-    struct Rect {
-        int left, top, right, bottom;  // right and bottom exclusive
-        bool operator==(const Rect&) const = default;
-    };
 
     // A cell size of 0 takes the picture's own width or height.
     static BitmapStrip Create(int width, int height, int cellWidth, int cellHeight);

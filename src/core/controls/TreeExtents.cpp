@@ -4,12 +4,12 @@
 
 namespace zentrik {
 
-TreePaintExtent ComputeTreePaintExtent(const TreeRect& client,
+TreePaintExtent ComputeTreePaintExtent(const Rect& client,
                                        const std::optional<TreeScrollBar>& horizontal,
                                        const std::optional<TreeScrollBar>& vertical,
                                        int itemHeight) {
-    const int clientWidth = client.right - client.left;
-    const int clientHeight = client.bottom - client.top;
+    const int clientWidth = client.Width();
+    const int clientHeight = client.Height();
     TreePaintExtent extent{client.left, client.top, clientWidth, clientHeight};
     if (horizontal) {
         extent.originX = -horizontal->position;
@@ -39,9 +39,9 @@ std::vector<Point> TreeTileOrigins(const TreePaintExtent& extent, int bitmapWidt
     return origins;
 }
 
-TreeItemPlacement PlaceTreeItem(const TreeRect& itemText, const TreePaintExtent& extent,
+TreeItemPlacement PlaceTreeItem(const Rect& itemText, const TreePaintExtent& extent,
                                 int pictureWidth) {
-    const TreeRect moved{itemText.left + 7, itemText.top, itemText.right + 7, itemText.bottom};
+    const Rect moved{itemText.left + 7, itemText.top, itemText.right + 7, itemText.bottom};
     return {
         {0, moved.top, extent.originX + extent.width, moved.bottom},
         {moved.left - pictureWidth - 2, moved.top + 4},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Canvas.h"
+#include "base/Geometry.h"
 
 namespace zentrik {
 
@@ -22,11 +23,6 @@ inline constexpr Rgb TreeGradientFrom{255, 255, 255};  // at the painted area's 
 inline constexpr Rgb TreeGradientTo{213, 213, 224};    // at its bottom-right corner
 inline constexpr Rgb TreeSolidColour{30, 30, 30};
 inline constexpr Rgb TreeSelectionColour{102, 46, 47};
-
-struct TreeRect {
-    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
-    bool operator==(const TreeRect&) const = default;
-};
 
 // A scroll bar's range and thumb position, as the control reports it.
 struct TreeScrollBar {
@@ -44,7 +40,7 @@ struct TreePaintExtent {
 // `itemHeight` times the position above the top and is (itemHeight + 1) x (maximum + 2) high, at
 // least the client height; a range of exactly 0..100 (a bar whose range was never set) counts as
 // maximum 0. Without a bar the extent is the client area.
-TreePaintExtent ComputeTreePaintExtent(const TreeRect& client,
+TreePaintExtent ComputeTreePaintExtent(const Rect& client,
                                        const std::optional<TreeScrollBar>& horizontal,
                                        const std::optional<TreeScrollBar>& vertical,
                                        int itemHeight);
@@ -56,15 +52,15 @@ std::vector<Point> TreeTileOrigins(const TreePaintExtent& extent, int bitmapWidt
 
 // One item's drawing places, from the text rectangle the tree control gives for it.
 struct TreeItemPlacement {
-    TreeRect selectionBar;  // from x 0 to the content's right edge, the item's height
-    Point picture;          // the expand or collapse picture's top-left corner
-    TreeRect text;          // white, left and top aligned, one line
+    Rect selectionBar;  // from x 0 to the content's right edge, the item's height
+    Point picture;      // the expand or collapse picture's top-left corner
+    Rect text;          // white, left and top aligned, one line
     bool operator==(const TreeItemPlacement&) const = default;
 };
 
 // The text rectangle moves 7 pixels right; the picture sits its width + 2 left of it and 4 below
 // its top; the text is drawn 1 pixel inside at top and bottom.
-TreeItemPlacement PlaceTreeItem(const TreeRect& itemText, const TreePaintExtent& extent,
+TreeItemPlacement PlaceTreeItem(const Rect& itemText, const TreePaintExtent& extent,
                                 int pictureWidth);
 
 // A selected item shows its bar only while the tree has the focus, or with the

@@ -30,14 +30,14 @@
 #include "keyboard/VkNameTable.h"
 #include "keymap/HostActions.h"
 #include "link/PermissionAdvice.h"
-#include "mainwin/OpenKeyAssignment.h"
-#include "mainwin/OpenMacroManager.h"
-#include "mainwin/OpenProfileManager.h"
 #include "ui/app/FirstFrame.h"
 #include "ui/keymap/CKeyMap.h"
 #include "ui/macro/CMacroRecordDlg.h"
 #include "ui/mainwin/CTastrelDlg.h"
 #include "ui/profiles/CConfigureDlg.h"
+#include "windows/OpenKeyAssignment.h"
+#include "windows/OpenMacroManager.h"
+#include "windows/OpenProfileManager.h"
 
 namespace zentrik::ui {
 
@@ -191,6 +191,7 @@ bool MainWindowSession::Start() {
     if ((KeyboardOpen() && !waitInTray) || !tray || options_.screenshot ||
         options_.quitAfterFirstFrame) {
         FrameContents contents;
+        window_->Model().SyncImageWithPanel();
         window_->Model().Paint(contents);
         auto* preparation = new FirstFramePreparation(*window_, skins_, skinFolder, "main.png",
                                                       std::move(contents));
@@ -405,9 +406,9 @@ void MainWindowSession::OpenProfileManager() {
                                             *activeDialogs_, window_.get());
     }
     const QRect frame = window_->frameGeometry();
-    const ScreenRect main{frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1};
+    const Rect main{frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1};
     zentrik::OpenProfileManager(
-        main, [this](const ScreenRect& rect) { return profileManager_->Run(rect); },
+        main, [this](const Rect& rect) { return profileManager_->Run(rect); },
         [this](ReadFinishedSource source) {
             if (engine_) {
                 engine_->OnReadFinished(source);

@@ -19,7 +19,7 @@ QString ToQString(const std::u16string& text) {
 
 }  // namespace
 
-VividTree::VividTree(QWidget* parent, SkinImages& skins, FunctionTree& tree)
+VividTree::VividTree(QWidget* parent, SkinImages& skins, const FunctionTree& tree)
     : QAbstractScrollArea(parent), skins_(skins), tree_(tree) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -119,7 +119,7 @@ void VividTree::PaintContent(QPainter& painter, qreal pixelRatio) {
     if (bar.maximum() > bar.minimum()) {
         vertical = TreeScrollBar{bar.minimum(), bar.maximum(), bar.value()};
     }
-    const TreePaintExtent extent = ComputeTreePaintExtent({0, 0, size.width(), size.height()},
+    const TreePaintExtent extent = ComputeTreePaintExtent(Rect{0, 0, size.width(), size.height()},
                                                           std::nullopt, vertical, itemHeight_);
     PaintBackground(painter, extent, pixelRatio);
     painter.setFont(font());
@@ -131,13 +131,13 @@ void VividTree::PaintContent(QPainter& painter, qreal pixelRatio) {
             break;
         }
         const int textLeft = 4 + row.depth * Indent + 11;
-        const TreeRect text{textLeft, top, size.width(), top + itemHeight_};
+        const Rect text{textLeft, top, size.width(), top + itemHeight_};
         const auto place = PlaceTreeItem(text, extent, 9);
         if (TreeDrawsSelection(row.selected, hasFocus(), false)) {
-            painter.fillRect(QRect(place.selectionBar.left, place.selectionBar.top,
-                                   place.selectionBar.right - place.selectionBar.left,
-                                   place.selectionBar.bottom - place.selectionBar.top),
-                             ToQColor(TreeSelectionColour));
+            const Rect& selection = place.selectionBar;
+            painter.fillRect(
+                QRect(selection.left, selection.top, selection.Width(), selection.Height()),
+                ToQColor(TreeSelectionColour));
         }
         if (row.picture != 0) {
             const QImage picture = skins_.Bitmap(row.picture, pixelRatio);
@@ -146,15 +146,27 @@ void VividTree::PaintContent(QPainter& painter, qreal pixelRatio) {
             }
         }
         painter.setPen(Qt::white);
-        painter.drawText(QRect(place.text.left, place.text.top, place.text.right - place.text.left,
-                               place.text.bottom - place.text.top),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ToQString(row.text));
+        painter.drawText(
+            QRect(place.text.left, place.text.top, place.text.Width(), place.text.Height()),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ToQString(row.text));
+    }
+}
+
+void VividTree::Select(std::size_t item) {
+    if (onSelect) {
+        onSelect(item);
+    }
+}
+
+void VividTree::Expand(std::size_t item, bool expanded) {
+    if (onExpand) {
+        onExpand(item, expanded);
     }
 }
 
 void VividTree::Toggle(std::size_t item) {
     if (tree_.HasChildren(item)) {
-        tree_.SetExpanded(item, !tree_.IsExpanded(item));
+        Expand(item, !tree_.IsExpanded(item));
     }
 }
 
@@ -169,12 +181,9 @@ void VividTree::mousePressEvent(QMouseEvent* event) {
     if (clicked.hasChildren && event->position().x() < pictureRight) {
         Toggle(clicked.item);
     } else {
-        tree_.Select(clicked.item);
+        Select(clicked.item);
     }
     Refresh();
-    if (onUserChange) {
-        onUserChange();
-    }
 }
 
 void VividTree::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -184,9 +193,6 @@ void VividTree::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     Toggle(rows_[static_cast<std::size_t>(row)].item);
     Refresh();
-    if (onUserChange) {
-        onUserChange();
-    }
 }
 
 void VividTree::keyPressEvent(QKeyEvent* event) {
@@ -198,7 +204,7 @@ void VividTree::keyPressEvent(QKeyEvent* event) {
     }
     const auto select = [&](int row) {
         if (row >= 0 && row < static_cast<int>(rows_.size())) {
-            tree_.Select(rows_[static_cast<std::size_t>(row)].item);
+            Select(rows_[static_cast<std::size_t>(row)].item);
         }
     };
     switch (event->key()) {
@@ -211,13 +217,13 @@ void VividTree::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Plus:
         case Qt::Key_Right:
             if (current >= 0) {
-                tree_.SetExpanded(rows_[static_cast<std::size_t>(current)].item, true);
+                Expand(rows_[static_cast<std::size_t>(current)].item, true);
             }
             break;
         case Qt::Key_Minus:
         case Qt::Key_Left:
             if (current >= 0) {
-                tree_.SetExpanded(rows_[static_cast<std::size_t>(current)].item, false);
+                Expand(rows_[static_cast<std::size_t>(current)].item, false);
             }
             break;
         default:
@@ -225,9 +231,6 @@ void VividTree::keyPressEvent(QKeyEvent* event) {
             return;
     }
     Refresh();
-    if (onUserChange) {
-        onUserChange();
-    }
 }
 
 void VividTree::focusInEvent(QFocusEvent* event) {

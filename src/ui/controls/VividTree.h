@@ -1,8 +1,9 @@
 #pragma once
 // The owner-drawn tree of the key assignment window: white texts over a background, the expand
 // and collapse pictures beside group items, and a full-width selection bar shown only while the
-// tree has the focus. It shows a FunctionTree that its owner keeps; a click selects, a
-// double-click or a click on the picture opens or closes a group.
+// tree has the focus. It shows a FunctionTree that its owner keeps and changes: a click asks to
+// select an item, a double-click or a click on the picture to open or close a group, and the tree
+// is shown again once the owner has done it.
 //
 // The background is bitmap 131, tiled or stretched over the scrolled content; a gradient from
 // the content's top-left to its bottom-right corner (also in bitmap mode when the bitmap is
@@ -22,7 +23,7 @@ class VividTree final : public QAbstractScrollArea {
     Q_OBJECT
 
   public:
-    VividTree(QWidget* parent, SkinImages& skins, FunctionTree& tree);
+    VividTree(QWidget* parent, SkinImages& skins, const FunctionTree& tree);
 
     // The tree's items or selection changed: lay out and show them again.
     void Refresh();
@@ -41,8 +42,9 @@ class VividTree final : public QAbstractScrollArea {
     QImage Render() { return Render(viewport()->devicePixelRatioF()); }
     QImage Render(qreal pixelRatio);
 
-    // Called after the user changed the selection or a group's state.
-    std::function<void()> onUserChange;
+    // The user chose an item, or opened or closed a group: the owner changes the tree.
+    std::function<void(std::size_t item)> onSelect;
+    std::function<void(std::size_t item, bool expanded)> onExpand;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,11 +58,13 @@ class VividTree final : public QAbstractScrollArea {
   private:
     void PaintContent(QPainter& painter, qreal pixelRatio);
     void PaintBackground(QPainter& painter, const TreePaintExtent& extent, qreal pixelRatio);
+    void Select(std::size_t item);
+    void Expand(std::size_t item, bool expanded);
     void Toggle(std::size_t item);
     void UpdateScrollRange();
 
     SkinImages& skins_;
-    FunctionTree& tree_;
+    const FunctionTree& tree_;
     std::vector<TreeRow> rows_;
     TreeBackground background_ = TreeBackground::Gradient;
     Rgb gradientFrom_ = TreeGradientFrom;

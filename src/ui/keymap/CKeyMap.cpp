@@ -1,5 +1,6 @@
 #include "ui/keymap/CKeyMap.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -30,8 +31,8 @@ QString StyleOf(int controlId) {
         .arg(colours.text.b);
 }
 
-void Place(QWidget& widget, const KeyAssignmentModel::Placement& place) {
-    widget.setGeometry(place.x, place.y, place.width, place.height);
+void Place(QWidget& widget, const Rect& place) {
+    widget.setGeometry(place.left, place.top, place.Width(), place.Height());
 }
 
 }  // namespace
@@ -64,8 +65,14 @@ CKeyMap::CKeyMap(AppState& state, SkinImages& skins, QString skinFolder, Dialogs
     combineField_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(combineField_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
-        menu.addAction(model_.Chinese() ? QStringLiteral("全部删除") : QStringLiteral("Delete All"),
-                       this, [this] { model_.DeleteAll(); });
+        for (const MenuItem& item : model_.CombineFieldMenu()) {
+            QAction* action =
+                menu.addAction(ToQString(item.text), this,
+                               [this, command = item.command] { model_.MenuCommand(command); });
+            action->setEnabled(item.enabled);
+            action->setCheckable(item.checked);
+            action->setChecked(item.checked);
+        }
         menu.exec(combineField_->mapToGlobal(at));
     });
 
@@ -78,7 +85,11 @@ CKeyMap::CKeyMap(AppState& state, SkinImages& skins, QString skinFolder, Dialogs
             row < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(row)));
     });
 
-    tree_ = new VividTree(this, skins_, model_.tree);
+    tree_ = new VividTree(this, skins_, model_.Tree());
+    tree_->onSelect = [this](std::size_t item) { model_.TreeItemSelected(item); };
+    tree_->onExpand = [this](std::size_t item, bool expanded) {
+        model_.TreeItemExpanded(item, expanded);
+    };
     tree_->SetBackground(TreeBackground::Solid);
     Place(*tree_, KeyAssignmentModel::FunctionTreePlacement);
 
@@ -106,7 +117,7 @@ QImage CKeyMap::Render(qreal pixelRatio) {
         skins_, skinFolder_, "Custom_BK.png",
         [this](Canvas& canvas) {
             model_.PaintWindow(canvas);
-            if (model_.currentPage == KeyAssignmentModel::PageAdvance) {
+            if (model_.CurrentPage() == KeyAssignmentModel::PageAdvance) {
                 model_.DrawBrowseButton(canvas, hoveredBrowseButton_, true);
             }
         },
@@ -332,11 +343,10 @@ void CKeyMap::mouseMoveEvent(QMouseEvent* event) {
     model_.MouseMove(at.x(), at.y(), (event->buttons() & Qt::LeftButton) != 0);
     // The model lights a browse button only when the pointer comes from one of the window's
     // buttons; coming from anywhere else lights it too.
-    const std::uint8_t area = model_.HitAdvanceArea(at.x(), at.y());
-    const bool overBrowse = model_.currentPage == KeyAssignmentModel::PageAdvance &&
-                            area != KeyAssignmentModel::NoArea &&
-                            area % 4 == KeyAssignmentModel::PartBrowse;
-    SetHoveredBrowseButton(overBrowse ? area / 4 : -1);
+    const auto area = model_.HitAdvanceArea(at.x(), at.y());
+    const bool overBrowse = model_.CurrentPage() == KeyAssignmentModel::PageAdvance && area &&
+                            area->part == KeyAssignmentModel::PartBrowse;
+    SetHoveredBrowseButton(overBrowse ? area->row : -1);
 }
 
 void CKeyMap::leaveEvent(QEvent* event) {

@@ -1,15 +1,16 @@
 #pragma once
-// The key assignment window's view: a frameless modal window over its model, with the Single and
-// Combine fields, the macro list, the function tree and the keyboard hook that captures the keys
-// for the fields.
+// The key assignment window: the frameless modal window the main window opens on one key to
+// choose what the key does. This is its view over KeyAssignmentModel, with the Single and Combine
+// fields, the macro list, the function tree and the keyboard hook that captures the keys for the
+// fields.
 
 #include <QDialog>
 
 #include "base/Platform.h"
 #include "config/AppState.h"
-#include "keymap/KeyAssignmentModel.h"
 #include "ui/controls/AccessibleWindow.h"
 #include "ui/controls/SkinImages.h"
+#include "windows/KeyAssignmentModel.h"
 
 class QLineEdit;
 class QListWidget;

@@ -27,8 +27,8 @@ QStringList Texts(const std::vector<MacroListRow>& rows) {
     return texts;
 }
 
-void SetUpList(CTransparentListBox& list, const MacroManagerModel::Placement& place) {
-    list.setGeometry(place.x, place.y, place.width, place.height);
+void SetUpList(CTransparentListBox& list, const Rect& place) {
+    list.setGeometry(place.left, place.top, place.Width(), place.Height());
     list.SetAppearance(MacroManagerModel::ListFontHeight, QStringLiteral("Arial"),
                        ToQColor(MacroManagerModel::ListTextColour),
                        ToQColor(MacroManagerModel::ListSelectedTextColour), true, 2,
@@ -41,7 +41,7 @@ std::int64_t NowMicroseconds() {
         .count();
 }
 
-void AddItems(QMenu& menu, const std::vector<MacroMenuItem>& items) {
+void AddItems(QMenu& menu, const std::vector<MenuItem>& items) {
     for (const auto& item : items) {
         if (!item.submenu.empty()) {
             QMenu* sub = menu.addMenu(ToQString(item.text));
@@ -84,7 +84,7 @@ CMacroRecordDlg::CMacroRecordDlg(AppState& state, SkinImages& skins, QString ski
 
     loopBox_ = new QLineEdit(this);
     const auto& box = MacroManagerModel::LoopBoxPlacement;
-    loopBox_->setGeometry(box.x, box.y, box.width, box.height);
+    loopBox_->setGeometry(box.left, box.top, box.Width(), box.Height());
     loopBox_->setMaxLength(MacroManagerModel::LoopBoxMaxDigits);
     loopBox_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), loopBox_));
@@ -168,7 +168,7 @@ void CMacroRecordDlg::StopKeyCapture() {
     }
 }
 
-std::optional<int> CMacroRecordDlg::ShowContextMenu(const std::vector<MacroMenuItem>& items) {
+std::optional<int> CMacroRecordDlg::ShowContextMenu(const std::vector<MenuItem>& items) {
     QMenu menu(this);
     AddItems(menu, items);
     const QAction* chosen = menu.exec(QCursor::pos());
@@ -216,7 +216,7 @@ bool CMacroRecordDlg::event(QEvent* event) {
             // The list writes the typed number into its line after this message returns; the
             // lines the model holds, with the pause that was stored, go back in after that.
             QMetaObject::invokeMethod(
-                this, [this] { SetEventRows(model_.EventRows(), model_.recorder.selectedLine); },
+                this, [this] { SetEventRows(model_.EventRows(), model_.Recorder().selectedLine); },
                 Qt::QueuedConnection);
         }
         return true;

@@ -1,16 +1,16 @@
 #pragma once
-// The macro manager's view: a frameless modal window over its model, with the macro list, the
-// event list, the loop count box, the 100 ms name sync and the keyboard hook while keys are
-// captured.
+// The macro manager window: where the user records, edits and names the keyboard's macros. This
+// is its view, a frameless modal window over its model, with the macro list, the event list, the
+// loop count box, the 100 ms name sync and the keyboard hook while keys are captured.
 
 #include <QDialog>
 #include <QTimer>
 
 #include "base/Platform.h"
 #include "config/AppState.h"
-#include "macro/MacroManagerModel.h"
 #include "ui/controls/AccessibleWindow.h"
 #include "ui/controls/SkinImages.h"
+#include "windows/MacroManagerModel.h"
 
 class QLineEdit;
 
@@ -50,7 +50,7 @@ class CMacroRecordDlg final : public QDialog, public MacroManagerHost, public Ac
     void StopKeyCapture() override;
     void StartNameSyncTimer() override { nameSync_.start(); }
     void StopNameSyncTimer() override { nameSync_.stop(); }
-    std::optional<int> ShowContextMenu(const std::vector<MacroMenuItem>& items) override;
+    std::optional<int> ShowContextMenu(const std::vector<MenuItem>& items) override;
     void StartWindowDrag() override;
     void Close(MacroManagerClose result) override;
 

@@ -42,6 +42,7 @@ CTastrelDlg::CTastrelDlg(AppState& state, SkinImages& skins, QString skinFolder,
 }
 
 QImage CTastrelDlg::Render(qreal pixelRatio) {
+    model_.SyncImageWithPanel();
     return RenderSkinned(
         skins_, skinFolder_, "main.png", [this](Canvas& canvas) { model_.Paint(canvas); },
         pixelRatio);
@@ -55,8 +56,9 @@ void CTastrelDlg::paintEvent(QPaintEvent*) {
 
 void CTastrelDlg::PlaceSliders() {
     for (std::size_t i = 0; i < SliderIds.size(); ++i) {
-        const auto& place = model_.SliderPlacement(SliderIds[i]);
-        const QRect wanted(place.left, place.top, place.width, place.height);
+        const auto place = model_.SliderPlacement(SliderIds[i]);
+        const QRect wanted(place.rect.left, place.rect.top, place.rect.Width(),
+                           place.rect.Height());
         if (sliders_[i]->geometry() != wanted) {
             sliders_[i]->setGeometry(wanted);
         }

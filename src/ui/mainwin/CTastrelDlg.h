@@ -1,6 +1,8 @@
 #pragma once
-// The main window's view: a frameless window that paints the model's drawing in one go, forwards
-// the mouse to the model and keeps the three slider widgets where the model places them.
+// The main window: the keyboard picture with the side panel of lighting and performance settings,
+// Save, Cancel and the factory reset. A frameless window that paints the model's drawing in one
+// go, forwards the mouse to the model and keeps the three slider widgets where the model places
+// them.
 
 #include <QWidget>
 #include <array>
@@ -10,10 +12,10 @@
 
 #include "base/Platform.h"
 #include "config/AppState.h"
-#include "mainwin/MainWindowModel.h"
 #include "ui/controls/AccessibleWindow.h"
 #include "ui/controls/CBitSlider.h"
 #include "ui/controls/SkinImages.h"
+#include "windows/MainWindowModel.h"
 
 namespace zentrik::ui {
 
@@ -31,7 +33,8 @@ class CTastrelDlg final : public QWidget,
 
     MainWindowModel& Model() { return model_; }
     // The whole window as the next paint draws it, at the window's pixel ratio or at
-    // `pixelRatio`; a null image without main.png.
+    // `pixelRatio`; a null image without main.png. The image first takes what the side panel
+    // shows, as before every paint.
     QImage Render() { return Render(devicePixelRatioF()); }
     QImage Render(qreal pixelRatio);
     // Where no tray exists, the window minimises instead of hiding.

@@ -14,8 +14,6 @@
 
 namespace zentrik::ui {
 
-namespace {}  // namespace
-
 CConfigureDlg::CConfigureDlg(AppState& state, ProfileStore& profiles,
                              std::filesystem::path dataFolder, SkinImages& skins,
                              QString skinFolder, Dialogs& dialogs, QWidget* parent)
@@ -31,7 +29,7 @@ CConfigureDlg::CConfigureDlg(AppState& state, ProfileStore& profiles,
     // Drawn over the window's own picture; the model keeps the ".bin" rule of the names.
     list_ = new CTransparentListBox(this, skins_, ListMode::OverParent);
     const auto& place = ProfileManagerModel::ProfileListPlacement;
-    list_->setGeometry(place.x, place.y, place.width, place.height);
+    list_->setGeometry(place.left, place.top, place.Width(), place.Height());
     list_->SetAppearance(ProfileManagerModel::ListFontHeight, QStringLiteral("Arial"),
                          ToQColor(ProfileManagerModel::ListTextColour),
                          ToQColor(ProfileManagerModel::ListSelectedTextColour), true, 2,
@@ -47,7 +45,7 @@ CConfigureDlg::CConfigureDlg(AppState& state, ProfileStore& profiles,
     setFixedSize(size.isValid() ? size : QSize(264, 630));
 }
 
-ProfileManagerClose CConfigureDlg::Run(const ScreenRect& mainWindow) {
+ProfileManagerClose CConfigureDlg::Run(const Rect& mainWindow) {
     closing_ = false;
     model_.Open(mainWindow);
     const int result = exec();
@@ -79,7 +77,7 @@ void CConfigureDlg::RedrawList() {
     list_->viewport()->update();
 }
 
-std::optional<int> CConfigureDlg::ShowContextMenu(const std::vector<ProfileMenuItem>& items) {
+std::optional<int> CConfigureDlg::ShowContextMenu(const std::vector<MenuItem>& items) {
     QMenu menu(this);
     for (const auto& item : items) {
         QAction* action = menu.addAction(ToQString(item.text));
@@ -210,7 +208,7 @@ void CConfigureDlg::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     const auto& place = ProfileManagerModel::ProfileListPlacement;
-    const QPoint centre(place.x + place.width / 2, place.y + place.height / 2);
+    const QPoint centre(place.left + place.Width() / 2, place.top + place.Height() / 2);
     menuAt_ = mapToGlobal(centre);
     model_.RightButtonDown(centre.x(), centre.y());
     menuAt_.reset();

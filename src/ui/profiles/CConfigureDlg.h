@@ -1,14 +1,15 @@
 #pragma once
-// The profile manager's view: a frameless modal window over its model, placed over the main
-// window, with the list of profiles, its context menu and the file dialogs.
+// The profile window: where the user keeps whole configurations as profile files, to make, copy,
+// save, load, rename and delete them. This is its view, a frameless modal window over its model,
+// placed over the main window, with the list of profiles, its context menu and the file dialogs.
 
 #include <QDialog>
 
 #include "base/Platform.h"
 #include "config/AppState.h"
-#include "profiles/ProfileManagerModel.h"
 #include "ui/controls/AccessibleWindow.h"
 #include "ui/controls/SkinImages.h"
+#include "windows/ProfileManagerModel.h"
 
 namespace zentrik::ui {
 
@@ -23,7 +24,7 @@ class CConfigureDlg final : public QDialog, public ProfileManagerHost, public Ac
                   QWidget* parent = nullptr);
 
     // Opens the window modally over the main window's screen rectangle; how it closed.
-    ProfileManagerClose Run(const ScreenRect& mainWindow);
+    ProfileManagerClose Run(const Rect& mainWindow);
 
     ProfileManagerModel& Model() { return model_; }
     CTransparentListBox& List() { return *list_; }
@@ -36,7 +37,7 @@ class CConfigureDlg final : public QDialog, public ProfileManagerHost, public Ac
                         std::optional<std::size_t> selected) override;
     void RedrawList() override;
     void MoveWindow(Point topLeft) override { move(topLeft.x, topLeft.y); }
-    std::optional<int> ShowContextMenu(const std::vector<ProfileMenuItem>& items) override;
+    std::optional<int> ShowContextMenu(const std::vector<MenuItem>& items) override;
     std::optional<std::filesystem::path> ChooseSaveFile(const ProfileFileRequest& request) override;
     std::optional<std::filesystem::path> ChooseOpenFile(const ProfileFileRequest& request) override;
     void Close(ProfileManagerClose result) override;

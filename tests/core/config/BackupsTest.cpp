@@ -10,12 +10,12 @@
 #include "base/Bytes.h"
 #include "keyboard/KeyLayout.h"
 #include "link/EventReader.h"
-#include "mainwin/MainWindowModel.h"
 #include "sim/SimulatedKeyboard.h"
 #include "support/FakePlatform.h"
 #include "support/Files.h"
 #include "support/Recording.h"
 #include "support/TempFolder.h"
+#include "windows/MainWindowModel.h"
 
 namespace zentrik {
 namespace {

@@ -81,8 +81,8 @@ TEST(BitmapStrip, SideBySideFramesEndAtTheFrameCount) {
     const BitmapStrip strip = BitmapStrip::Create(60, 14, 15, 0);
     EXPECT_FALSE(strip.vertical);
     EXPECT_EQ(strip.frameCount, 4);
-    EXPECT_EQ(strip.FrameRect(0), (BitmapStrip::Rect{0, 0, 15, 14}));
-    EXPECT_EQ(strip.FrameRect(3), (BitmapStrip::Rect{45, 0, 60, 14}));
+    EXPECT_EQ(strip.FrameRect(0), (zentrik::Rect{0, 0, 15, 14}));
+    EXPECT_EQ(strip.FrameRect(3), (zentrik::Rect{45, 0, 60, 14}));
     EXPECT_EQ(strip.FrameRect(4), std::nullopt);
     EXPECT_EQ(strip.FrameRect(-1), std::nullopt);
 }
@@ -91,13 +91,13 @@ TEST(BitmapStrip, NarrowerThanTallIsCutTopToBottom) {
     const BitmapStrip strip = BitmapStrip::Create(15, 42, 0, 14);
     EXPECT_TRUE(strip.vertical);
     EXPECT_EQ(strip.frameCount, 3);
-    EXPECT_EQ(strip.FrameRect(1), (BitmapStrip::Rect{0, 14, 15, 28}));
-    EXPECT_EQ(strip.FrameRect(2), (BitmapStrip::Rect{0, 28, 15, 42}));
+    EXPECT_EQ(strip.FrameRect(1), (zentrik::Rect{0, 14, 15, 28}));
+    EXPECT_EQ(strip.FrameRect(2), (zentrik::Rect{0, 28, 15, 42}));
     EXPECT_EQ(strip.FrameRect(3), std::nullopt);
 
     const BitmapStrip whole = BitmapStrip::Create(15, 42, 0, 0);
     EXPECT_EQ(whole.frameCount, 1);
-    EXPECT_EQ(whole.FrameRect(0), (BitmapStrip::Rect{0, 0, 15, 42}));
+    EXPECT_EQ(whole.FrameRect(0), (zentrik::Rect{0, 0, 15, 42}));
 }
 
 }  // namespace

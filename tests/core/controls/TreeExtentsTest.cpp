@@ -7,7 +7,7 @@
 namespace zentrik {
 namespace {
 
-constexpr TreeRect Client{0, 0, 295, 160};
+constexpr Rect Client{0, 0, 295, 160};
 constexpr int ItemHeight = 16;
 
 TEST(TreeExtentsTest, TheContentReachesAsFarAsTheScrollBarsSay) {
@@ -44,9 +44,9 @@ TEST(TreeExtentsTest, TilesCoverTheContentFromItsOrigin) {
 
 TEST(TreeExtentsTest, AnItemsBarPictureAndText) {
     const auto placed = PlaceTreeItem({20, 32, 60, 48}, {-20, 0, 400, 160}, 9);
-    EXPECT_EQ(placed.selectionBar, (TreeRect{0, 32, 380, 48}));
+    EXPECT_EQ(placed.selectionBar, (Rect{0, 32, 380, 48}));
     EXPECT_EQ(placed.picture, (Point{16, 36}));
-    EXPECT_EQ(placed.text, (TreeRect{27, 33, 67, 47}));
+    EXPECT_EQ(placed.text, (Rect{27, 33, 67, 47}));
 }
 
 TEST(TreeExtentsTest, SelectionAndExpansionRules) {

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "mainwin/MainWindowModel.h"
 #include "support/TempFolder.h"
 #include "ui/app/MainWindowSession.h"
 #include "ui/mainwin/CTastrelDlg.h"
+#include "windows/MainWindowModel.h"
 
 namespace {
 

@@ -75,9 +75,9 @@ TEST_F(KeyAssignmentAccessTest, KeyFieldsRecordTabAndTheRestIsReachedByTab) {
     EXPECT_EQ(state->assign.disableTicked, 1);
     // The ring shows around the focused tick box, two pixels out.
     const QImage frame = dialog.Render().convertToFormat(QImage::Format_RGB32);
-    const auto& tick = dialog.Model().buttons[Model::ButtonDisable];
+    const Rect& tick = dialog.Model().ButtonAt(Model::ButtonDisable).rect;
     EXPECT_EQ(frame.pixel(tick.left - 1, tick.top - 1), qRgb(0, 255, 255));
-    EXPECT_EQ(frame.pixel(tick.right + 2, tick.bottom + 2), qRgb(0, 255, 255));
+    EXPECT_EQ(frame.pixel(tick.right + 1, tick.bottom + 1), qRgb(0, 255, 255));
 
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&dialog);
     ASSERT_NE(root, nullptr);
@@ -91,12 +91,12 @@ TEST_F(KeyAssignmentAccessTest, KeyFieldsRecordTabAndTheRestIsReachedByTab) {
 
     ASSERT_TRUE(TabTo(Model::ButtonTabBasic));
     QTest::keyClick(&dialog, Qt::Key_Space);
-    EXPECT_EQ(dialog.Model().currentPage, Model::PageBasic);
+    EXPECT_EQ(dialog.Model().CurrentPage(), Model::PageBasic);
     ASSERT_TRUE(TabTo(FunctionTreeId));
     EXPECT_TRUE(dialog.Tree().hasFocus());
-    const auto first = dialog.Model().tree.Selected();
+    const auto first = dialog.Model().Tree().Selected();
     QTest::keyClick(&dialog.Tree(), Qt::Key_Down);
-    EXPECT_NE(dialog.Model().tree.Selected(), first);
+    EXPECT_NE(dialog.Model().Tree().Selected(), first);
 
     QTest::keyClick(Focus(), Qt::Key_Escape);
     QTest::keyClick(Focus(), Qt::Key_Return);

@@ -12,7 +12,6 @@
 #include "config/KeyRecord.h"
 #include "link/EventReader.h"
 #include "link/SyncEngine.h"
-#include "mainwin/OpenKeyAssignment.h"
 #include "sim/SimulatedKeyboard.h"
 #include "support/FakePlatform.h"
 #include "support/Recording.h"
@@ -20,6 +19,7 @@
 #include "ui/controls/VividTree.h"
 #include "ui/keymap/CKeyMap.h"
 #include "ui/mainwin/CTastrelDlg.h"
+#include "windows/OpenKeyAssignment.h"
 
 namespace zentrik {
 namespace {
@@ -35,7 +35,8 @@ QString Skins(ui::SkinSubfolder sub) {
 }
 
 QPoint Centre(const Model::KeyMapButton& button) {
-    return QPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    const Rect& r = button.rect;
+    return QPoint((r.left + r.right - 1) / 2, (r.top + r.bottom - 1) / 2);
 }
 
 TEST(KeyAssignmentView, OpensAtTheSkinsSizeAndTabsSwitchPages) {
@@ -55,12 +56,12 @@ TEST(KeyAssignmentView, OpensAtTheSkinsSizeAndTabsSwitchPages) {
     ASSERT_FALSE(background.isNull());
     EXPECT_EQ(dialog.size(), background.size());
     EXPECT_EQ(dialog.Render().size(), background.size());
-    EXPECT_EQ(dialog.Model().currentPage, Model::PageSingleCombine);
+    EXPECT_EQ(dialog.Model().CurrentPage(), Model::PageSingleCombine);
     EXPECT_TRUE(dialog.SingleField().isVisible());
     EXPECT_FALSE(dialog.Tree().isVisible());
 
     struct Case {
-        int tab;
+        Model::Button tab;
         std::int32_t page;
         bool fields, list, tree;
     };
@@ -70,8 +71,8 @@ TEST(KeyAssignmentView, OpensAtTheSkinsSizeAndTabsSwitchPages) {
           Case{Model::ButtonTabAdvance, Model::PageAdvance, false, false, false},
           Case{Model::ButtonTabSingleCombine, Model::PageSingleCombine, true, false, false}}) {
         const QImage before = dialog.Render();
-        QTest::mouseClick(&dialog, Qt::LeftButton, {}, Centre(dialog.Model().buttons[c.tab]));
-        EXPECT_EQ(dialog.Model().currentPage, c.page);
+        QTest::mouseClick(&dialog, Qt::LeftButton, {}, Centre(dialog.Model().ButtonAt(c.tab)));
+        EXPECT_EQ(dialog.Model().CurrentPage(), c.page);
         EXPECT_EQ(dialog.SingleField().isVisible(), c.fields);
         EXPECT_EQ(dialog.MacroList().isVisible(), c.list);
         EXPECT_EQ(dialog.Tree().isVisible(), c.tree);
@@ -95,19 +96,19 @@ TEST(KeyAssignmentView, BrowseButtonUnderThePointerIsLit) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTest::mouseClick(&dialog, Qt::LeftButton, {},
-                      Centre(dialog.Model().buttons[Model::ButtonTabAdvance]));
-    ASSERT_EQ(dialog.Model().currentPage, Model::PageAdvance);
+                      Centre(dialog.Model().ButtonAt(Model::ButtonTabAdvance)));
+    ASSERT_EQ(dialog.Model().CurrentPage(), Model::PageAdvance);
 
     const QImage plain = skins.Get(ui::SkinPath(folder, "view.png"));
     const QImage lit = skins.Get(ui::SkinPath(folder, "view02.png"));
     ASSERT_FALSE(plain.isNull());
     ASSERT_NE(plain, lit);
     const auto browse = [&](int row) {
-        return dialog.Render(1).copy(256, Model::AdvanceRowTop[static_cast<std::size_t>(row)] - 4,
-                                     plain.width(), plain.height());
+        const Rect place = Model::AdvancePartRect(row, Model::PartBrowse);
+        return dialog.Render(1).copy(place.left, place.top, plain.width(), plain.height());
     };
     const QPoint empty(5, 200);
-    const QPoint button = Centre(dialog.Model().buttons[Model::ButtonTabBasic]);
+    const QPoint button = Centre(dialog.Model().ButtonAt(Model::ButtonTabBasic));
     for (const QPoint from : {empty, button}) {
         for (int row = 0; row < Model::AdvanceRowCount; ++row) {
             QTest::mouseMove(&dialog, from);
@@ -180,7 +181,7 @@ class KeyAssignmentEndToEnd : public ::testing::Test {
 
     void CaptureCtrlC() {
         QTest::mouseClick(&dialog, Qt::LeftButton, {},
-                          Centre(dialog.Model().buttons[Model::ButtonTabSingleCombine]));
+                          Centre(dialog.Model().ButtonAt(Model::ButtonTabSingleCombine)));
         QTest::mouseClick(&dialog.CombineField(), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.CombineField().hasFocus(); }));
         QTest::qWait(20);
@@ -194,7 +195,7 @@ class KeyAssignmentEndToEnd : public ::testing::Test {
 
     void SaveInKeyWindow() {
         QTest::mouseClick(&dialog, Qt::LeftButton, {},
-                          Centre(dialog.Model().buttons[Model::ButtonSave]));
+                          Centre(dialog.Model().ButtonAt(Model::ButtonSave)));
     }
 
     KeyMapEntry OnKeyboard(int key) const {
@@ -236,7 +237,7 @@ TEST_F(KeyAssignmentEndToEnd, CombinationCapturedThroughTheHookReachesTheKeyboar
     const int bit = KeyLayout[key].enableBit;
     ClickKey(key, [&] {
         QTest::mouseClick(&dialog, Qt::LeftButton, {},
-                          Centre(dialog.Model().buttons[Model::ButtonDisable]));
+                          Centre(dialog.Model().ButtonAt(Model::ButtonDisable)));
         SaveInKeyWindow();
     });
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(950, 620));

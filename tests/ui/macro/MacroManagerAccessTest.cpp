@@ -63,13 +63,13 @@ TEST_F(MacroManagerAccessTest, TabReachesTheButtonsAndTheListsAndSpaceClicks) {
 
     ASSERT_TRUE(TabTo(Model::AreaDelayTick));
     QTest::keyClick(&dialog, Qt::Key_Space);
-    EXPECT_TRUE(dialog.Model().delayOption);
+    EXPECT_TRUE(dialog.Model().DelayOption());
 
     // The ring shows around the focused tick box, two pixels out.
     const QImage frame = dialog.Render().convertToFormat(QImage::Format_RGB32);
-    const auto& tick = dialog.Model().hotAreas[Model::AreaDelayTick];
+    const auto& tick = dialog.Model().HotAreaOf(Model::AreaDelayTick).rect;
     EXPECT_EQ(frame.pixel(tick.left - 1, tick.top - 1), qRgb(0, 255, 255));
-    EXPECT_EQ(frame.pixel(tick.right + 2, tick.bottom + 2), qRgb(0, 255, 255));
+    EXPECT_EQ(frame.pixel(tick.right + 1, tick.bottom + 1), qRgb(0, 255, 255));
 
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&dialog);
     ASSERT_NE(root, nullptr);

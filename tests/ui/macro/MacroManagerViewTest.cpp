@@ -15,7 +15,6 @@
 #include "link/EventReader.h"
 #include "link/SyncEngine.h"
 #include "macro/MacroEvents.h"
-#include "mainwin/OpenMacroManager.h"
 #include "sim/SimulatedKeyboard.h"
 #include "support/FakePlatform.h"
 #include "support/Recording.h"
@@ -23,6 +22,7 @@
 #include "ui/controls/CEditHelper.h"
 #include "ui/controls/CTransparentListBox.h"
 #include "ui/macro/CMacroRecordDlg.h"
+#include "windows/OpenMacroManager.h"
 
 namespace zentrik {
 namespace {
@@ -194,7 +194,7 @@ TEST_F(MacroManagerViewTest, APauseEditShowsWhatWasStoredOnTheLineBothKeepSelect
         QCoreApplication::processEvents();
         EXPECT_EQ(events.ItemText(line), c.shown);
         EXPECT_EQ(events.CurrentRow(), line);
-        EXPECT_EQ(dialog.Model().recorder.selectedLine, static_cast<std::size_t>(line));
+        EXPECT_EQ(dialog.Model().Recorder().selectedLine, static_cast<std::size_t>(line));
     }
 }
 

@@ -132,7 +132,7 @@ TEST_F(MainWindowAccessTest, TabMovesTheRingAndSpaceOnSaveSaves) {
     }
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.Model().FocusedArea(), BrightnessSliderId);
-    EXPECT_FALSE(window.Model().helpOpen);
+    EXPECT_FALSE(window.Model().HelpOpen());
 }
 
 TEST_F(MainWindowAccessTest, AScreenReaderReadsEachAreasNameRoleAndValue) {
@@ -141,7 +141,7 @@ TEST_F(MainWindowAccessTest, AScreenReaderReadsEachAreasNameRoleAndValue) {
     EXPECT_EQ(root->role(), QAccessible::Window);
     const auto areas = window.Model().Areas();
     ASSERT_EQ(root->childCount(), static_cast<int>(areas.size()));
-    window.Model().Slider(BrightnessSliderId).SetPosition(50);
+    window.Model().SliderPress(BrightnessSliderId, SliderChannelRight);
     state->image.gameMode = 1;
     struct Expected {
         QString name;

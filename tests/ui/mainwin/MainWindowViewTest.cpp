@@ -123,8 +123,8 @@ TEST_F(MainWindowViewTest, SliderJumpsToTheClickAndIgnoresTheWheel) {
     window.repaint();
     auto* report = SliderWidget(ReportRateSliderId);
     ASSERT_NE(report, nullptr);
-    const auto& place = window.Model().SliderPlacement(ReportRateSliderId);
-    EXPECT_EQ(report->geometry(), QRect(place.left, place.top, place.width, place.height));
+    const Rect place = window.Model().SliderPlacement(ReportRateSliderId).rect;
+    EXPECT_EQ(report->geometry(), QRect(place.left, place.top, place.Width(), place.Height()));
 
     // 0..3 over a 205-pixel channel that starts 13 pixels in: 2.49 stays 2, 2.5 goes up.
     struct Case {
@@ -181,7 +181,8 @@ TEST(WindowProgram, ScreenshotShowsAKeyChangedFromTheCommandLine) {
 
 TEST_F(MainWindowViewTest, TheHomePageAddressEndsInsideTheHelpPopUp) {
     const QImage closed = window.Render();
-    window.Model().helpOpen = true;
+    window.Model().LeftButtonUp(940, 10);  // the help button
+    ASSERT_TRUE(window.Model().HelpOpen());
     const QImage open = window.Render();
     const QImage popup = Skin("HelpWindow.png");
     ASSERT_FALSE(popup.isNull());

@@ -46,12 +46,12 @@ TEST(ProfileManagerAccess, TabReachesTheButtonsAndTheListAndSpaceClicks) {
     EXPECT_TRUE(dialog.hasFocus());
     EXPECT_EQ(dialog.Model().FocusedArea(), Model::AreaNew);
     QTest::keyClick(&dialog, Qt::Key_Space);
-    EXPECT_EQ(dialog.Model().profiles.profileNames.size(), 1u);
+    EXPECT_EQ(dialog.Model().Profiles().profileNames.size(), 1u);
 
     const QImage frame = dialog.Render().convertToFormat(QImage::Format_RGB32);
-    const auto& button = Model::ClickAreas[Model::AreaNew];
+    const auto& button = Model::ClickArea(Model::AreaNew);
     EXPECT_EQ(frame.pixel(button.left - 1, button.top - 1), qRgb(0, 255, 255));
-    EXPECT_EQ(frame.pixel(button.right + 2, button.bottom + 2), qRgb(0, 255, 255));
+    EXPECT_EQ(frame.pixel(button.right + 1, button.bottom + 1), qRgb(0, 255, 255));
 
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&dialog);
     ASSERT_NE(root, nullptr);
