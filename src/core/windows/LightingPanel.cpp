@@ -146,7 +146,7 @@ void MainWindowModel::OpenEffectList() {
 
 std::uint8_t MainWindowModel::HoverRow(const Rect& rows, int x, int y) {
     const Rect reach{rows.left, rows.top, rows.right, rows.bottom + 1};
-    return reach.Contains(x, y) ? static_cast<std::uint8_t>((y - rows.top) / ListRowHeight) : 0xFF;
+    return static_cast<std::uint8_t>(reach.Contains(x, y) ? (y - rows.top) / ListRowHeight : 0xFF);
 }
 
 void MainWindowModel::EffectListHover(int x, int y) {
