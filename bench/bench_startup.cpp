@@ -4,6 +4,7 @@
 //
 // FirstFrame: the wall time from starting the process to its first painted frame (the process
 // ends there), median of the runs; target: the program within 1.15 times the bare window's time.
+// The processor time of the same runs (cpu_ratio) is reported beside it.
 // ResidentMemory: VmRSS once the first frame is painted (and, for the program, the start-up read
 // of the simulated keyboard is in); target: at most 4 MB above the bare window's.
 //
@@ -47,6 +48,7 @@ std::filesystem::path DataDir;
 
 struct Finished {
     double seconds = 0;
+    double processorSeconds = 0;
     std::string output;
     bool succeeded = false;
 };
@@ -90,6 +92,7 @@ Finished Run(const std::vector<std::string>& args, const std::string& platform) 
     if (spawned == 0) {
         ChildOutput result = CollectChild(child, pipe[0]);
         finished.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        finished.processorSeconds = result.processorSeconds;
         finished.output = std::move(result.output);
         finished.succeeded = result.succeeded;
     }
@@ -167,20 +170,26 @@ void FirstFrame(benchmark::State& state, const std::string& platform) {
         if (!RunPairs(state, platform, "--quit-after-first-frame", program, bare)) {
             return;
         }
-        const auto seconds = [](const std::vector<Finished>& runs) {
+        const auto median = [](const std::vector<Finished>& runs, double Finished::*figure) {
             std::vector<double> values;
             for (const auto& run : runs) {
-                values.push_back(run.seconds);
+                values.push_back(run.*figure);
             }
             return Median(values);
         };
-        const double programSeconds = seconds(program);
-        const double bareSeconds = seconds(bare);
+        const double programSeconds = median(program, &Finished::seconds);
+        const double bareSeconds = median(bare, &Finished::seconds);
         state.SetIterationTime(programSeconds);
         state.counters["program_ms"] = programSeconds * 1000;
         state.counters["bare_ms"] = bareSeconds * 1000;
         state.counters["time_ratio"] = programSeconds / bareSeconds;
         state.counters["share_of_ratio_1.15"] = programSeconds / bareSeconds / TimeRatioTarget;
+        // The processor time of both, for a machine that others keep busy.
+        const double programProcessor = median(program, &Finished::processorSeconds);
+        const double bareProcessor = median(bare, &Finished::processorSeconds);
+        state.counters["program_cpu_ms"] = programProcessor * 1000;
+        state.counters["bare_cpu_ms"] = bareProcessor * 1000;
+        state.counters["cpu_ratio"] = programProcessor / bareProcessor;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <QString>
 
 #include <algorithm>
@@ -213,6 +214,40 @@ TEST(Skins, EveryImageExistsInBothLanguagesAtItsSizeAndOpaque) {
         EXPECT_EQ(image.size(), QSize(bitmap.width, bitmap.height)) << bitmap.path;
         EXPECT_TRUE(Opaque(image)) << bitmap.path;
     }
+}
+
+// A picture of at most 256 colours is stored with a palette (grey ones may be stored as grey),
+// so that the window keeps it at a byte per pixel; one of more colours is stored in full.
+TEST(Skins, PicturesOfFewColoursAreStoredWithAPalette) {
+    const auto colours = [](const QImage& image) {
+        const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+        QSet<QRgb> found;
+        for (int y = 0; y < pixels.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            found.unite(QSet<QRgb>(row, row + pixels.width()));
+        }
+        return found.size();
+    };
+    std::vector<QString> files;
+    for (const auto& file : SkinFiles) {
+        for (const std::string& path : {std::string(file.path), Twin(file.path)}) {
+            files.push_back(
+                QString::fromStdString(std::string(ZENTRIK_BIN_DIR) + "/png/english/" + path));
+        }
+    }
+    for (const auto& bitmap : Bitmaps) {
+        files.push_back(QString("%1/%2.png").arg(ZENTRIK_RES_DIR, bitmap.path));
+    }
+    for (const QString& file : files) {
+        const QImage image(file);
+        ASSERT_FALSE(image.isNull()) << file.toStdString();
+        const bool few = colours(image) <= 256;
+        const bool palette = image.format() == QImage::Format_Indexed8 ||
+                             image.format() == QImage::Format_Grayscale8;
+        EXPECT_EQ(palette, few) << file.toStdString();
+    }
+    // The window's largest picture, drawn before anything else.
+    EXPECT_EQ(Skin("english", "main.png").format(), QImage::Format_Indexed8);
 }
 
 TEST(Skins, StatesLookDifferent) {

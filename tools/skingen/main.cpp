@@ -2,11 +2,13 @@
 // (the 2x twin is named with "@2x" before ".png" and drawn at double resolution).
 //   skingen OUTPUT [--resources FOLDER]   OUTPUT/png/<language>/... and FOLDER/<number>.png
 //   skingen --contact-sheet FILE [--scale N]   one PNG showing every image with its name
+// Pictures of at most 256 colours are written with a palette.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QTextStream>
 
 #include <algorithm>
@@ -21,12 +23,51 @@ namespace {
 
 constexpr int Scales[] = {1, 2};
 
-QByteArray Encode(const QImage& image) {
+QByteArray EncodePng(const QImage& image) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;
+}
+
+// The same pixels as a palette picture, its colours in order of first appearance; a null image
+// when there are more than 256 of them.
+QImage ExactPalette(const QImage& image) {
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    QImage indexed(pixels.size(), QImage::Format_Indexed8);
+    QHash<QRgb, uchar> indexOf;
+    QList<QRgb> colours;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        uchar* out = indexed.scanLine(y);
+        for (int x = 0; x < pixels.width(); ++x) {
+            auto found = indexOf.constFind(row[x]);
+            if (found == indexOf.cend()) {
+                if (colours.size() == 256) {
+                    return {};
+                }
+                found = indexOf.insert(row[x], static_cast<uchar>(colours.size()));
+                colours.append(row[x]);
+            }
+            out[x] = *found;
+        }
+    }
+    indexed.setColorTable(colours);
+    return indexed;
+}
+
+// A picture of at most 256 colours is written with its palette, which the window keeps at a byte
+// per pixel instead of four; only when the file reads back as exactly the drawn pixels.
+QByteArray Encode(const QImage& image) {
+    if (const QImage indexed = ExactPalette(image); !indexed.isNull()) {
+        QByteArray png = EncodePng(indexed);
+        const QImage back = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+        if (back == image.convertToFormat(QImage::Format_RGB32)) {
+            return png;
+        }
+    }
+    return EncodePng(image);
 }
 
 // One image at one scale and the files it goes to.

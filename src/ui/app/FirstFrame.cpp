@@ -1,39 +1,23 @@
 #include "ui/app/FirstFrame.h"
 
-#include <QEvent>
 #include <QFontMetrics>
 
 #include "ui/controls/CellFont.h"
 
 namespace zentrik::ui {
 
-void FirstFramePreparation::LoadFonts() const {
-    for (const int height : heights_) {
-        (void)QFontMetrics(WindowTextFont(height)).ascent();
-    }
-}
-
-bool FirstFramePreparation::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && decoded_.valid()) {
-        watched->removeEventFilter(this);
-        SkinImages pictures = decoded_.get();
-        if (static_cast<QWidget*>(watched)->devicePixelRatioF() == pixelRatio_) {
-            skins_ = std::move(pictures);
-        }
-    }
-    return false;
-}
-
-SkinImages FirstFramePreparation::Decode(const QString& skinFolder, const FrameContents& contents,
-                                         qreal pixelRatio) {
-    SkinImages pictures;
+void PrepareFirstFrame(SkinImages& skins, const QString& skinFolder, std::string_view background,
+                       const FrameContents& contents, qreal pixelRatio) {
+    (void)skins.Compact(SkinPath(skinFolder, background), pixelRatio);
     for (const auto& file : contents.pictures) {
-        (void)pictures.Get(SkinPath(skinFolder, file), pixelRatio);
+        (void)skins.Compact(SkinPath(skinFolder, file), pixelRatio);
     }
     for (const int id : contents.bitmaps) {
-        (void)pictures.Bitmap(id, pixelRatio);
+        (void)skins.CompactBitmap(id, pixelRatio);
     }
-    return pictures;
+    for (const int height : contents.heights) {
+        (void)QFontMetrics(WindowTextFont(height)).ascent();
+    }
 }
 
 }  // namespace zentrik::ui

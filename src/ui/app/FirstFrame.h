@@ -1,10 +1,7 @@
 #pragma once
 // The window's first frame, made ready while the window is being shown.
 
-#include <QObject>
 #include <QString>
-#include <QWidget>
-#include <future>
 #include <set>
 #include <string>
 #include <string_view>
@@ -36,43 +33,11 @@ class FrameContents final : public Canvas {
     std::set<int> heights;
 };
 
-// Gets the window's first frame ready while the window is being shown: its pictures are decoded,
-// at the window's scale only, into a picture set of their own on a worker thread, while the
-// window thread loads the fonts of its texts. The first paint waits for the worker and takes the
-// set over as the window's (the set is the worker's alone until then); pictures decoded for
-// another scale than the one the window ends up on are dropped, not kept.
-class FirstFramePreparation final : public QObject {
-  public:
-    FirstFramePreparation(QWidget& window, SkinImages& skins, const QString& skinFolder,
-                          std::string_view background, FrameContents contents)
-        : QObject(&window),
-          skins_(skins),
-          pixelRatio_(window.devicePixelRatioF()),
-          heights_(std::move(contents.heights)) {
-        contents.pictures.emplace(background);
-        decoded_ = std::async(std::launch::async, &FirstFramePreparation::Decode, skinFolder,
-                              std::move(contents), pixelRatio_);
-        window.installEventFilter(this);
-    }
-    ~FirstFramePreparation() override {
-        if (decoded_.valid()) {
-            decoded_.wait();
-        }
-    }
-
-    // On the window thread, while the pictures are being decoded.
-    void LoadFonts() const;
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    static SkinImages Decode(const QString& skinFolder, const FrameContents& contents,
-                             qreal pixelRatio);
-
-    SkinImages& skins_;
-    qreal pixelRatio_;
-    std::set<int> heights_;
-    std::future<SkinImages> decoded_;
-};
+// Called right after the window's show(), while the window system maps the window: decodes the
+// background and the pictures `contents` names into `skins`, at `pixelRatio` only, and loads the
+// fonts of its texts, so that the first paint finds them ready. All on the window thread; no
+// memory is spent on anything the frame does not draw.
+void PrepareFirstFrame(SkinImages& skins, const QString& skinFolder, std::string_view background,
+                       const FrameContents& contents, qreal pixelRatio);
 
 }  // namespace zentrik::ui

@@ -173,15 +173,6 @@ bool MainWindowSession::Start() {
     state_->assign.pendingFunction.fill(0);
     state_->assign.currentKeyVk = 0xFF;
     LoadKeymap();
-    // The read goes into its own image and is merged over what keymap.bin gave. A keyboard
-    // whose event side did not open is read all the same; that side is retried at the next
-    // hot-plug event.
-    if (connection_ && connection_->ConfigurationOpen()) {
-        engine_->StartStartupRead(poster_);
-    }
-    if (KeyboardOpen()) {
-        reader_->Start();
-    }
 
     const bool tray = tray_ != nullptr;
     window_->SetHideToTray(tray);
@@ -193,10 +184,15 @@ bool MainWindowSession::Start() {
         FrameContents contents;
         window_->Model().SyncImageWithPanel();
         window_->Model().Paint(contents);
-        auto* preparation = new FirstFramePreparation(*window_, skins_, skinFolder, "main.png",
-                                                      std::move(contents));
         window_->show();
-        preparation->LoadFonts();
+        PrepareFirstFrame(skins_, skinFolder, "main.png", contents, window_->devicePixelRatioF());
+        // The read's and the event reader's threads start once the frame is on the screen.
+        connect(
+            window_.get(), &CTastrelDlg::framePainted, this,
+            [this] { QTimer::singleShot(0, this, [this] { StartKeyboardWork(); }); },
+            Qt::SingleShotConnection);
+    } else {
+        StartKeyboardWork();
     }
     const bool denied = connection_ && connection_->Access() == KeyboardAccess::Denied;
     if (!keyboardBusy_.isEmpty() && !options_.screenshot && !options_.quitAfterFirstFrame) {
@@ -245,7 +241,7 @@ void MainWindowSession::ReportMemoryWhenSettled() {
     auto* settled = new QTimer(this);
     settled->setInterval(5);
     connect(settled, &QTimer::timeout, this, [this, painted, settled] {
-        if (!*painted || (engine_ && engine_->StartupReadPending())) {
+        if (!*painted || !keyboardWorkStarted_ || (engine_ && engine_->StartupReadPending())) {
             return;
         }
         settled->stop();
@@ -581,9 +577,26 @@ void MainWindowSession::LoadKeymap() {
     SaveKeyRecords(*state_);
 }
 
+void MainWindowSession::StartKeyboardWork() {
+    if (keyboardWorkStarted_ || tornDown_) {
+        return;
+    }
+    keyboardWorkStarted_ = true;
+    // The read goes into its own image and is merged over what keymap.bin gave. A keyboard
+    // whose event side did not open is read all the same; that side is retried at the next
+    // hot-plug event.
+    if (connection_ && connection_->ConfigurationOpen()) {
+        engine_->StartStartupRead(poster_);
+    }
+    if (KeyboardOpen()) {
+        reader_->Start();
+    }
+}
+
 void MainWindowSession::CompleteStartupRead() {
     // A sub-window's OK changes what the next Save sends; the keyboard's settings must be in
     // first, or the read's merge could undo it.
+    StartKeyboardWork();
     if (engine_) {
         engine_->CompleteStartupRead();
     }

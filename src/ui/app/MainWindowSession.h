@@ -110,6 +110,9 @@ class MainWindowSession final : public QObject, private SyncView {
     // then ends the program.
     void ReportMemoryWhenSettled();
     void LoadKeymap();
+    // The start-up read and the event reader, once: after the window's first frame when the
+    // window shows at start, else at once; and at the latest before anything that needs the read.
+    void StartKeyboardWork();
     void CompleteStartupRead();
     void OnDeviceChange();
     // The texts of the warnings, in the window's language.
@@ -155,6 +158,7 @@ class MainWindowSession final : public QObject, private SyncView {
     std::unique_ptr<QTimer> hotPlugTimer_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QMenu> trayMenu_;
+    bool keyboardWorkStarted_ = false;
     bool tornDown_ = false;
 };
 

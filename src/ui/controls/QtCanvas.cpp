@@ -5,6 +5,7 @@
 #include <QPolygonF>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "ui/controls/CellFont.h"
@@ -24,6 +25,39 @@ bool ScalesByWholePixels(const QImage& source, qreal pixelRatio) {
     return factor == std::floor(factor);
 }
 
+// Whether QPainter copies `source` onto the buffer row by row as it is: same format, same scale.
+bool PlainCopy(const QImage& source, qreal pixelRatio) {
+    return source.format() == QImage::Format_RGB32 && source.devicePixelRatio() == pixelRatio;
+}
+
+// QPainter hands a drawing of many rows that is not a plain copy (a palette picture, a picture
+// scaled) to helper threads, which it starts at their first use. Drawn in bands of this many
+// device rows, every picture is drawn on the window thread like the rest of the frame.
+constexpr int BandRows = 64;
+
+// Copies a palette or RGB32 `source` of the buffer's size into the buffer, pixel for pixel; false
+// for another format.
+bool CopyPixels(const QImage& source, QImage& buffer) {
+    const bool palette = source.format() == QImage::Format_Indexed8;
+    if (!palette && source.format() != QImage::Format_RGB32) {
+        return false;
+    }
+    const QList<QRgb> colours = source.colorTable();
+    uchar* rows = buffer.bits();
+    for (int y = 0; y < source.height(); ++y) {
+        auto* to = reinterpret_cast<QRgb*>(rows + y * buffer.bytesPerLine());
+        const uchar* from = source.constScanLine(y);
+        if (!palette) {
+            std::memcpy(to, from, static_cast<std::size_t>(source.width()) * 4);
+            continue;
+        }
+        for (int x = 0; x < source.width(); ++x) {
+            to[x] = from[x] < colours.size() ? colours[from[x]] : colours.value(0);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 QtCanvas::QtCanvas(SkinImages& skins, QString skinFolder, qreal pixelRatio)
@@ -39,15 +73,18 @@ bool QtCanvas::Begin(std::string_view backgroundFile) {
     if (painter_.isActive()) {
         painter_.end();
     }
-    const QImage background = skins_.Get(SkinPath(folder_, backgroundFile), pixelRatio_);
-    if (background.isNull() || background.devicePixelRatio() == pixelRatio_) {
-        buffer_ = background;
-        return IsValid();
+    const QImage background = skins_.Compact(SkinPath(folder_, backgroundFile), pixelRatio_);
+    if (background.isNull()) {
+        buffer_ = QImage();
+        return false;
     }
+    // The buffer is made once at its size and format and the background goes into it in one pass.
     const QSizeF size = background.deviceIndependentSize();
-    buffer_ = QImage((size * pixelRatio_).toSize(), QImage::Format_RGB32);
+    buffer_ = NewImage((size * pixelRatio_).toSize(), QImage::Format_RGB32);
     buffer_.setDevicePixelRatio(pixelRatio_);
-    CopyPart(background, 0, 0, qRound(size.width()), qRound(size.height()), 0, 0);
+    if (background.devicePixelRatio() != pixelRatio_ || !CopyPixels(background, buffer_)) {
+        CopyPart(background, 0, 0, qRound(size.width()), qRound(size.height()), 0, 0);
+    }
     return IsValid();
 }
 
@@ -75,23 +112,38 @@ void QtCanvas::CopyPart(const QImage& source, int sx, int sy, int w, int h, int 
     painter.setRenderHint(QPainter::SmoothPixmapTransform,
                           !ScalesByWholePixels(source, pixelRatio_));
     const qreal scale = source.devicePixelRatio();
-    painter.drawImage(QRectF(x, y, w, h), source,
-                      QRectF(sx * scale, sy * scale, w * scale, h * scale));
+    const QRectF target(x, y, w, h);
+    const QRectF part(sx * scale, sy * scale, w * scale, h * scale);
+    const qreal firstRow = y * pixelRatio_;
+    const qreal endRow = (y + h) * pixelRatio_;
+    if (PlainCopy(source, pixelRatio_) || endRow - firstRow <= BandRows) {
+        painter.drawImage(target, source, part);
+    } else {
+        // Each band clips the same whole drawing, so every pixel gets what one drawing would
+        // give it; the bands meet on whole device rows.
+        const qreal width = buffer_.deviceIndependentSize().width();
+        for (int row = static_cast<int>(std::floor(firstRow / BandRows)) * BandRows; row < endRow;
+             row += BandRows) {
+            painter.setClipRect(QRectF(0, row / pixelRatio_, width, BandRows / pixelRatio_));
+            painter.drawImage(target, source, part);
+        }
+        painter.setClipping(false);
+    }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void QtCanvas::Image(std::string_view file, int x, int y) {
-    const QImage image = skins_.Get(SkinPath(folder_, file), pixelRatio_);
+    const QImage image = skins_.Compact(SkinPath(folder_, file), pixelRatio_);
     const QSize size = image.deviceIndependentSize().toSize();
     CopyPart(image, 0, 0, size.width(), size.height(), x, y);
 }
 
 void QtCanvas::ImagePart(std::string_view file, int sx, int sy, int w, int h, int x, int y) {
-    CopyPart(skins_.Get(SkinPath(folder_, file), pixelRatio_), sx, sy, w, h, x, y);
+    CopyPart(skins_.Compact(SkinPath(folder_, file), pixelRatio_), sx, sy, w, h, x, y);
 }
 
 void QtCanvas::Bitmap(int id, int sx, int sy, int w, int h, int x, int y) {
-    CopyPart(skins_.Bitmap(id, pixelRatio_), sx, sy, w, h, x, y);
+    CopyPart(skins_.CompactBitmap(id, pixelRatio_), sx, sy, w, h, x, y);
 }
 
 void QtCanvas::Text(std::u16string_view text, int x, int y, int height, Rgb colour) {

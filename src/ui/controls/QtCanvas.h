@@ -4,7 +4,9 @@
 //
 // Coordinates are window pixels. On a screen with more device pixels than window pixels the
 // buffer has the screen's resolution: texts are laid out at it and pictures are taken at the
-// scale SkinImages chooses for it, so nothing is a small picture stretched.
+// scale SkinImages chooses for it, so nothing is a small picture stretched. Pictures are drawn
+// from the form SkinImages keeps them in; a palette background is expanded straight into the
+// buffer.
 
 #include <QImage>
 #include <QPainter>

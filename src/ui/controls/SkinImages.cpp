@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 #include "ui/controls/Resources.h"
 
 namespace zentrik::ui {
@@ -12,10 +16,32 @@ namespace {
 
 constexpr qreal TwinRatio = 2;
 
+// Every skin picture is a PNG. Read as one, it is read without first loading each image plugin
+// only to hear that it cannot read a PNG.
+void ReadAsPng(QImageReader& reader) {
+    reader.setFormat(QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+}
+
+// Below this many bytes an image comes from the heap like any other.
+constexpr std::size_t MappedBytes = std::size_t{128} << 10;
+
+// The mapping under an image of NewImage, given back when the last copy of the image goes.
+struct Mapping {
+    void* start;
+    std::size_t length;
+};
+
+void Unmap(void* info) {
+    const auto* mapping = static_cast<Mapping*>(info);
+    ::munmap(mapping->start, mapping->length);
+    delete mapping;
+}
+
 // Decodes a twin and marks it as one; null when it is not exactly twice `single`'s size (a
 // missing `single` accepts any size).
 QImage DecodeTwin(const QString& twin, const QString& single) {
-    QImage image = DecodeOpaque(twin);
+    QImage image = DecodeCompact(twin);
     const QSize expected = PictureSize(single);
     if (image.isNull() || (expected.isValid() && image.size() != expected * TwinRatio)) {
         return {};
@@ -24,12 +50,80 @@ QImage DecodeTwin(const QString& twin, const QString& single) {
     return image;
 }
 
+// A kept picture as Format_RGB32: itself when it is one already.
+QImage AsRgb32(const QImage& image) {
+    if (image.isNull() || image.format() == QImage::Format_RGB32) {
+        return image;
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
-QImage DecodeOpaque(const QString& path) {
-    QImage image(path);
-    if (image.isNull()) {
-        return image;
+QImage NewImage(QSize size, QImage::Format format) {
+    constexpr std::size_t Large = std::size_t{2} << 20;
+    constexpr std::size_t Page = 4096;
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.isEmpty() || depth == 0) {
+        return QImage(size, format);
+    }
+    const qsizetype bytesPerLine = (static_cast<qsizetype>(size.width()) * depth + 31) / 32 * 4;
+    const auto bytes = static_cast<std::size_t>(bytesPerLine * size.height());
+    if (bytes < MappedBytes) {
+        return QImage(size, format);
+    }
+    const std::size_t length = (bytes + Page - 1) / Page * Page;
+    const bool large = length >= Large;
+    void* mapped = ::mmap(nullptr, large ? length + Large : length, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | (large ? 0 : MAP_POPULATE), -1, 0);
+    if (mapped == MAP_FAILED) {
+        return QImage(size, format);
+    }
+    void* start = mapped;
+    if (large) {
+        // Only a range that starts on a 2 MB boundary can hold 2 MB pages: the rest goes back.
+        const auto first = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t aligned = (first + Large - 1) / Large * Large;
+        if (aligned > first) {
+            ::munmap(mapped, aligned - first);
+        }
+        ::munmap(reinterpret_cast<void*>(aligned + length), first + Large - aligned);
+        start = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+        (void)::madvise(start, length, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+        (void)::madvise(start, length, MADV_POPULATE_WRITE);
+#endif
+    }
+    return QImage(static_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, format,
+                  &Unmap, new Mapping{start, length});
+}
+
+QImage DecodeCompact(const QString& path) {
+    QImageReader reader(path);
+    ReadAsPng(reader);
+    // A large picture is read into memory made for it in one go.
+    QImage image = NewImage(reader.size(), reader.imageFormat());
+    if (!reader.read(&image)) {
+        image = QImage();
+    }
+    switch (image.format()) {
+        case QImage::Format_Invalid:
+        case QImage::Format_RGB32:
+        case QImage::Format_Grayscale8:
+            return image;
+        case QImage::Format_Indexed8: {
+            // A palette picture stays one, at a byte per pixel; only its colours are made opaque.
+            QList<QRgb> colours = image.colorTable();
+            for (QRgb& colour : colours) {
+                colour |= 0xFF000000u;
+            }
+            image.setColorTable(colours);
+            return image;
+        }
+        default:
+            break;
     }
     // From a straight-alpha format this only sets alpha to opaque and keeps the stored colours.
     if (image.hasAlphaChannel() && image.format() != QImage::Format_ARGB32) {
@@ -37,6 +131,10 @@ QImage DecodeOpaque(const QString& path) {
     }
     image.convertTo(QImage::Format_RGB32);
     return image;
+}
+
+QImage DecodeOpaque(const QString& path) {
+    return AsRgb32(DecodeCompact(path));
 }
 
 QString DoubleSizePath(const QString& path) {
@@ -47,7 +145,9 @@ QString DoubleSizePath(const QString& path) {
 }
 
 QSize PictureSize(const QString& path) {
-    return QImageReader(path).size();
+    QImageReader reader(path);
+    ReadAsPng(reader);
+    return reader.size();
 }
 
 SkinImages::SkinImages(SkinCaching caching) : caching_(caching) {
@@ -55,6 +155,10 @@ SkinImages::SkinImages(SkinCaching caching) : caching_(caching) {
 }
 
 QImage SkinImages::Get(const QString& path, qreal pixelRatio) {
+    return AsRgb32(Compact(path, pixelRatio));
+}
+
+QImage SkinImages::Compact(const QString& path, qreal pixelRatio) {
     if (pixelRatio > 1) {
         const QString twin = DoubleSizePath(path);
         if (QFileInfo::exists(twin)) {
@@ -69,7 +173,7 @@ QImage SkinImages::Get(const QString& path, qreal pixelRatio) {
 
 QImage SkinImages::Load(const QString& file, const QString& twinOf) {
     const auto decode = [&] {
-        return twinOf.isEmpty() ? DecodeOpaque(file) : DecodeTwin(file, twinOf);
+        return twinOf.isEmpty() ? DecodeCompact(file) : DecodeTwin(file, twinOf);
     };
     if (caching_ == SkinCaching::DecodeEveryTime) {
         return decode();
@@ -92,6 +196,10 @@ QImage SkinImages::Load(const QString& file, const QString& twinOf) {
 }
 
 QImage SkinImages::Bitmap(int id, qreal pixelRatio) {
+    return AsRgb32(CompactBitmap(id, pixelRatio));
+}
+
+QImage SkinImages::CompactBitmap(int id, qreal pixelRatio) {
     // Compiled in as ":/bitmaps/131" and its twin as ":/bitmaps/131@2x".
     const QString single = QStringLiteral(":/bitmaps/%1").arg(id);
     const QString twin = DoubleSizePath(single);
@@ -103,7 +211,7 @@ QImage SkinImages::Bitmap(int id, qreal pixelRatio) {
     }
     QImage image = wantTwin ? DecodeTwin(twin, single) : QImage();
     if (image.isNull()) {
-        image = DecodeOpaque(single);
+        image = DecodeCompact(single);
     }
     if (caching_ == SkinCaching::Keep) {
         bitmaps_.insert(key, image);

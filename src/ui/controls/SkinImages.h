@@ -1,8 +1,12 @@
 #pragma once
 // The skin pictures, decoded once and kept. Every picture is opaque: drawn, each of its pixels
-// replaces the one beneath, whatever alpha the file stores. A kept picture is checked against
-// its file (modification time and size) before each use, so a PNG replaced on disk shows at the
-// next paint. Used on the window thread only.
+// replaces the one beneath, whatever alpha the file stores. A picture is kept in the form its
+// file gives, which for the many pictures of few colours is a palette: Format_Indexed8, a byte
+// per pixel, its colours made opaque (a grey file gives Format_Grayscale8); any other picture is
+// kept in Format_RGB32. The canvas draws from the kept form (QPainter draws them all alike);
+// Get and Bitmap hand out Format_RGB32 for anything that works on the pixels. A kept picture is
+// checked against its file (modification time and size) before each use, so a PNG replaced on
+// disk shows at the next paint. Used on the window thread only.
 //
 // Pictures come in two scales: "name.png" and, for screens with more than one device pixel per
 // window pixel, its twin "name@2x.png", exactly twice as wide and high. A picture is asked for at
@@ -35,10 +39,15 @@ class SkinImages {
     // large twin when it exists and has exactly twice the size, else the file itself. A null
     // image when neither can be decoded.
     QImage Get(const QString& path, qreal pixelRatio = 1);
+    // The same picture in the form it is kept (see above), for drawing: a palette picture is not
+    // expanded.
+    QImage Compact(const QString& path, qreal pixelRatio = 1);
     // One of the numbered bitmaps compiled into the program (131 ... 155), in Format_RGB32, at
     // `pixelRatio` as Get chooses; a null image for a number the program does not have. They
     // never change, so they are never checked again.
     QImage Bitmap(int id, qreal pixelRatio = 1);
+    // The same bitmap in the form it is kept, for drawing.
+    QImage CompactBitmap(int id, qreal pixelRatio = 1);
 
   private:
     // `file` decoded, or kept from before while the file is unchanged. A twin (`twinOf` names
@@ -58,7 +67,14 @@ class SkinImages {
     QHash<QString, QImage> bitmaps_;
 };
 
-// Decodes a picture file into the opaque form the skins are drawn in.
+// A new image of `size` and `format` whose pixels are about to be written in full: a decoded
+// picture, a frame. A page fault for every 4 kB it touches would cost more than the writing, so
+// from 128 kB on its memory is made in one go, and in 2 MB pages where it is large enough and the
+// system has them to spare. Its pixels start undefined.
+QImage NewImage(QSize size, QImage::Format format);
+// Decodes a PNG file into the opaque form the skins are kept in (see above).
+QImage DecodeCompact(const QString& path);
+// The same in Format_RGB32.
 QImage DecodeOpaque(const QString& path);
 // The name of a picture's twice as large twin: "main.png" gives "main@2x.png", a name without
 // ".png" gets "@2x" appended.

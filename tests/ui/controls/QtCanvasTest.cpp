@@ -4,8 +4,10 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include <set>
+#include <string>
 #include <utility>
 
 #include "support/TempFolder.h"
@@ -132,6 +134,76 @@ TEST_F(QtCanvasTest, ImagePartCopiesExactlyTheGivenArea) {
                 ASSERT_EQ(result.pixel(c.x + i, c.y + j), pattern_.pixel(c.sx + i, c.sy + j));
             }
         }
+    }
+}
+
+// Pictures of few colours are kept with their palette: the background is expanded into the
+// buffer and the pictures are drawn from their palettes, to exactly the pixels the same pictures
+// in full colour give, at every pixel ratio; a tall one too, which is drawn in bands.
+TEST_F(QtCanvasTest, PalettePicturesDrawTheSamePixelsAsFullColourOnes) {
+    QImage background(60, 200, QImage::Format_RGB32);
+    QImage tall(12, 150, QImage::Format_RGB32);
+    for (QImage* image : {&background, &tall}) {
+        for (int y = 0; y < image->height(); ++y) {
+            for (int x = 0; x < image->width(); ++x) {
+                image->setPixel(x, y, qRgb(x % 5 * 50 + (image == &tall), y % 40 * 6, 30));
+            }
+        }
+    }
+    const std::pair<const QImage*, const char*> pictures[] = {
+        {&background, "background"}, {&pattern_, "pattern"}, {&tall, "tall"}};
+    for (const auto& [image, name] : pictures) {
+        const QImage indexed = image->convertToFormat(QImage::Format_Indexed8);
+        ASSERT_EQ(indexed.convertToFormat(QImage::Format_RGB32), *image) << name;
+        ASSERT_TRUE(image->save(File((std::string(name) + "-full.png").c_str())));
+        ASSERT_TRUE(indexed.save(File((std::string(name) + "-indexed.png").c_str())));
+    }
+
+    const QString folder = QString::fromStdString(folder_.path().string()) + "/";
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        const auto draw = [&](const std::string& form) {
+            QtCanvas canvas(skins_, folder, ratio);
+            EXPECT_TRUE(canvas.Begin("background-" + form + ".png"));
+            canvas.Image("pattern-" + form + ".png", 3, 4);
+            canvas.ImagePart("pattern-" + form + ".png", 2, 1, 5, 6, 40, 25);
+            canvas.Image("tall-" + form + ".png", 20, 30);
+            canvas.ImagePart("tall-" + form + ".png", 2, 7, 9, 130, 45, 61);
+            return canvas.Result();
+        };
+        const QImage full = draw("full");
+        const QImage indexed = draw("indexed");
+        EXPECT_EQ(indexed.format(), QImage::Format_RGB32) << "ratio " << ratio;
+        EXPECT_EQ(indexed, full) << "ratio " << ratio;
+    }
+}
+
+// A tall picture that is not copied as it is (here scaled) is drawn in bands; together they give
+// exactly what one drawing of the whole picture gives.
+TEST_F(QtCanvasTest, TallPictureDrawnInBandsEqualsOneDrawing) {
+    QImage tall(14, 150, QImage::Format_RGB32);
+    for (int y = 0; y < tall.height(); ++y) {
+        for (int x = 0; x < tall.width(); ++x) {
+            tall.setPixel(x, y, qRgb(x * 17, y, (x * y) % 256));
+        }
+    }
+    ASSERT_TRUE(tall.save(File("tall.png")));
+    QImage background(60, 200, QImage::Format_RGB32);
+    background.fill(Background);
+    ASSERT_TRUE(background.save(File("high.png")));
+
+    const QString folder = QString::fromStdString(folder_.path().string()) + "/";
+    for (const qreal ratio : {1.5, 2.0}) {
+        QtCanvas canvas(skins_, folder, ratio);
+        ASSERT_TRUE(canvas.Begin("high.png"));
+        QImage expected = canvas.Result().copy();
+        canvas.Image("tall.png", 7, 11);
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio == 1.5);
+            painter.drawImage(QRectF(7, 11, 14, 150), tall, QRectF(0, 0, 14, 150));
+        }
+        EXPECT_EQ(canvas.Result(), expected) << "ratio " << ratio;
     }
 }
 

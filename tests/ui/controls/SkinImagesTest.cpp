@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "support/TempFolder.h"
@@ -82,6 +83,71 @@ TEST(SkinImages, MissingOrBrokenFileIsNullUntilAPictureArrives) {
 
     SavePng(file, {2, 2}, Qt::white);
     EXPECT_EQ(skins.Get(Path(file)).pixel(1, 1), qRgb(255, 255, 255));
+}
+
+// A palette file is kept as a palette picture, a quarter of the memory of its colours spelled
+// out; like every picture it is opaque, its colours as the file stores them. Get spells them out.
+TEST(SkinImages, PaletteFileIsKeptAsAPalettePictureWithOpaqueColours) {
+    TempFolder folder;
+    const QList<QRgb> stored = {qRgba(200, 100, 50, 128), qRgba(10, 220, 30, 0), qRgb(1, 2, 3)};
+    QImage indexed(3, 2, QImage::Format_Indexed8);
+    indexed.setColorTable(stored);
+    for (int x = 0; x < 3; ++x) {
+        indexed.setPixel(x, 0, x);
+        indexed.setPixel(x, 1, 2 - x);
+    }
+    ASSERT_TRUE(indexed.save(Path(folder / "palette.png")));
+
+    SkinImages skins;
+    const QImage compact = skins.Compact(Path(folder / "palette.png"));
+    const QImage full = skins.Get(Path(folder / "palette.png"));
+    EXPECT_EQ(compact.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(full.format(), QImage::Format_RGB32);
+    for (const QImage* image : {&compact, &full}) {
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(image->pixel(x, 0), stored[x] | 0xFF000000) << x;
+            EXPECT_EQ(image->pixel(x, 1), stored[2 - x] | 0xFF000000) << x;
+        }
+    }
+}
+
+// Images whose memory is made in one go, from the heap's small ones to those in 2 MB pages: every
+// row can be written and read back, also through a copy that outlives the image itself.
+TEST(SkinImages, NewImagesOfEverySizeHoldTheirPixels) {
+    struct Case {
+        QSize size;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {{16, 16}, QImage::Format_RGB32},    {{401, 100}, QImage::Format_Indexed8},
+        {{300, 200}, QImage::Format_RGB32},  {{1000, 640}, QImage::Format_Indexed8},
+        {{1000, 640}, QImage::Format_RGB32}, {{2000, 1281}, QImage::Format_RGB32},
+    };
+    for (const auto& c : cases) {
+        QImage copy;
+        {
+            QImage image = zentrik::ui::NewImage(c.size, c.format);
+            ASSERT_EQ(image.size(), c.size);
+            ASSERT_EQ(image.format(), c.format);
+            if (c.format == QImage::Format_Indexed8) {
+                QList<QRgb> grey(256);
+                for (int i = 0; i < 256; ++i) {
+                    grey[i] = qRgb(i, i, i);
+                }
+                image.setColorTable(grey);
+            }
+            for (int y = 0; y < c.size.height(); ++y) {
+                std::memset(image.scanLine(y), y % 251,
+                            static_cast<std::size_t>(image.bytesPerLine()));
+            }
+            copy = image;
+        }
+        for (const int y : {0, c.size.height() / 2, c.size.height() - 1}) {
+            const int value = y % 251;
+            EXPECT_EQ(copy.pixel(c.size.width() - 1, y), qRgb(value, value, value))
+                << c.size.width() << "x" << c.size.height() << " row " << y;
+        }
+    }
 }
 
 TEST(SkinImages, NumberedBitmapsComeFromTheProgram) {
