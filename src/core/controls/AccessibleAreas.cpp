@@ -5,18 +5,13 @@
 
 namespace zentrik {
 
-AccessibleArea MakeArea(int id, std::u16string name, AreaRole role, int left, int top, int right,
-                        int bottom) {
+AccessibleArea MakeArea(int id, std::u16string name, AreaRole role, Rect rect) {
     AccessibleArea area;
     area.id = id;
     area.name = std::move(name);
     area.role = role;
-    area.rect = {left, top, right, bottom};
+    area.rect = rect;
     return area;
-}
-
-AccessibleArea MakeArea(int id, std::u16string name, AreaRole role, Rect rect) {
-    return MakeArea(id, std::move(name), role, rect.left, rect.top, rect.right, rect.bottom);
 }
 
 std::optional<int> NextAreaId(const std::vector<AccessibleArea>& areas, std::optional<int> current,

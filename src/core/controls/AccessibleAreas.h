@@ -26,9 +26,7 @@ struct AccessibleArea {
     int CentreY() const { return (rect.top + rect.bottom - 1) / 2; }
 };
 
-// An area of the rectangle from (left, top) up to, not including, (right, bottom).
-AccessibleArea MakeArea(int id, std::u16string name, AreaRole role, int left, int top, int right,
-                        int bottom);
+// An area of the given rectangle.
 AccessibleArea MakeArea(int id, std::u16string name, AreaRole role, Rect rect);
 
 // The keys a window handles for itself; the views translate their toolkit's keys into these.

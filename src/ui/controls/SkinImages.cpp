@@ -196,7 +196,18 @@ QImage SkinImages::Load(const QString& file, const QString& twinOf) {
 }
 
 QImage SkinImages::Bitmap(int id, qreal pixelRatio) {
-    return AsRgb32(CompactBitmap(id, pixelRatio));
+    // The list and tree controls ask for their bitmaps on every paint: a palette bitmap is
+    // expanded once, not each time.
+    const QImage compact = CompactBitmap(id, pixelRatio);
+    const qint64 key = compact.cacheKey();
+    if (const auto kept = expandedBitmaps_.constFind(key); kept != expandedBitmaps_.cend()) {
+        return *kept;
+    }
+    QImage image = AsRgb32(compact);
+    if (caching_ == SkinCaching::Keep && !image.isNull()) {
+        expandedBitmaps_.insert(key, image);
+    }
+    return image;
 }
 
 QImage SkinImages::CompactBitmap(int id, qreal pixelRatio) {

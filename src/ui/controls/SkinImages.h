@@ -65,6 +65,7 @@ class SkinImages {
     SkinCaching caching_;
     QHash<QString, Kept> files_;
     QHash<QString, QImage> bitmaps_;
+    QHash<qint64, QImage> expandedBitmaps_;  // Bitmap's Format_RGB32 copies, by compact image
 };
 
 // A new image of `size` and `format` whose pixels are about to be written in full: a decoded
