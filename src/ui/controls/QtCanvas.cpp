@@ -73,19 +73,43 @@ bool QtCanvas::Begin(std::string_view backgroundFile) {
     if (painter_.isActive()) {
         painter_.end();
     }
+    target_ = nullptr;
     const QImage background = skins_.Compact(SkinPath(folder_, backgroundFile), pixelRatio_);
     if (background.isNull()) {
         buffer_ = QImage();
         return false;
     }
-    // The buffer is made once at its size and format and the background goes into it in one pass.
+    // The picture is made once at its size and format and the background goes into it in one
+    // pass.
     const QSizeF size = background.deviceIndependentSize();
     buffer_ = NewImage((size * pixelRatio_).toSize(), QImage::Format_RGB32);
+    if (buffer_.isNull()) {
+        return false;
+    }
     buffer_.setDevicePixelRatio(pixelRatio_);
+    target_ = &buffer_;
+    width_ = size.width();
     if (background.devicePixelRatio() != pixelRatio_ || !CopyPixels(background, buffer_)) {
         CopyPart(background, 0, 0, qRound(size.width()), qRound(size.height()), 0, 0);
     }
-    return IsValid();
+    return true;
+}
+
+bool QtCanvas::BeginOn(QPaintDevice& device, std::string_view backgroundFile) {
+    if (painter_.isActive()) {
+        painter_.end();
+    }
+    target_ = nullptr;
+    buffer_ = QImage();
+    const QImage background = skins_.Compact(SkinPath(folder_, backgroundFile), pixelRatio_);
+    if (background.isNull()) {
+        return false;
+    }
+    const QSizeF size = background.deviceIndependentSize();
+    target_ = &device;
+    width_ = size.width();
+    CopyPart(background, 0, 0, qRound(size.width()), qRound(size.height()), 0, 0);
+    return true;
 }
 
 QImage QtCanvas::Result() {
@@ -97,7 +121,7 @@ QImage QtCanvas::Result() {
 
 QPainter& QtCanvas::Painter() {
     if (!painter_.isActive()) {
-        painter_.begin(&buffer_);
+        painter_.begin(target_);
         painter_.setRenderHint(QPainter::Antialiasing, false);
     }
     return painter_;
@@ -121,10 +145,9 @@ void QtCanvas::CopyPart(const QImage& source, int sx, int sy, int w, int h, int 
     } else {
         // Each band clips the same whole drawing, so every pixel gets what one drawing would
         // give it; the bands meet on whole device rows.
-        const qreal width = buffer_.deviceIndependentSize().width();
         for (int row = static_cast<int>(std::floor(firstRow / BandRows)) * BandRows; row < endRow;
              row += BandRows) {
-            painter.setClipRect(QRectF(0, row / pixelRatio_, width, BandRows / pixelRatio_));
+            painter.setClipRect(QRectF(0, row / pixelRatio_, width_, BandRows / pixelRatio_));
             painter.drawImage(target, source, part);
         }
         painter.setClipping(false);

@@ -1,12 +1,13 @@
 #pragma once
-// The Canvas the windows paint on: a back buffer that starts as the window's background picture,
-// drawn with a QPainter. The view paints the whole buffer onto the window in one go.
+// The Canvas the windows paint on, drawn with a QPainter: either straight onto the window in its
+// paint event (BeginOn), or onto a picture of its own that starts as the window's background
+// (Begin), for a screenshot or a test.
 //
 // Coordinates are window pixels. On a screen with more device pixels than window pixels the
-// buffer has the screen's resolution: texts are laid out at it and pictures are taken at the
+// drawing has the screen's resolution: texts are laid out at it and pictures are taken at the
 // scale SkinImages chooses for it, so nothing is a small picture stretched. Pictures are drawn
-// from the form SkinImages keeps them in; a palette background is expanded straight into the
-// buffer.
+// from the form SkinImages keeps them in; a palette background is expanded straight into a
+// picture of the canvas's own.
 
 #include <QImage>
 #include <QPainter>
@@ -30,12 +31,18 @@ class QtCanvas final : public Canvas {
     QtCanvas(const QtCanvas&) = delete;
     QtCanvas& operator=(const QtCanvas&) = delete;
 
-    // Starts the back buffer as a copy of the background picture. When that cannot be loaded
-    // the canvas stays invalid: every draw does nothing and Result is a null image.
+    // Starts a picture of the canvas's own as a copy of the background picture. When that
+    // cannot be loaded the canvas stays invalid: every draw does nothing and Result is a null
+    // image.
     bool Begin(std::string_view backgroundFile);
-    bool IsValid() const { return !buffer_.isNull(); }
-    // Finishes drawing and returns the back buffer (Format_RGB32, devicePixelRatio() the
-    // canvas's, deviceIndependentSize() the background picture's). Drawing may go on after it.
+    // Draws the background picture on `device` (a widget, from its paint event) and goes on
+    // drawing there; false, with nothing drawn, when the picture cannot be loaded. The canvas's
+    // pixel ratio should be the device's.
+    bool BeginOn(QPaintDevice& device, std::string_view backgroundFile);
+    bool IsValid() const { return target_ != nullptr; }
+    // Finishes drawing and returns the canvas's own picture (Format_RGB32, devicePixelRatio()
+    // the canvas's, deviceIndependentSize() the background picture's); a null image after
+    // BeginOn. Drawing may go on after it.
     QImage Result();
 
     void Image(std::string_view file, int x, int y) override;
@@ -55,6 +62,8 @@ class QtCanvas final : public Canvas {
     QString folder_;
     qreal pixelRatio_;
     QImage buffer_;
+    QPaintDevice* target_ = nullptr;  // buffer_ or the device of BeginOn; null when invalid
+    qreal width_ = 0;                 // the background's width in window pixels
     QPainter painter_;
 };
 

@@ -38,13 +38,16 @@ QImage RenderSkinned(SkinImages& skins, const QString& skinFolder, std::string_v
     return canvas.Result();
 }
 
-void ShowFrame(QWidget& widget, const QImage& frame) {
-    QPainter painter(&widget);
-    if (frame.isNull()) {
-        painter.fillRect(widget.rect(), Qt::black);
-    } else {
-        painter.drawImage(0, 0, frame);
+void PaintSkinned(QWidget& widget, SkinImages& skins, const QString& skinFolder,
+                  std::string_view background, const std::function<void(Canvas&)>& paint) {
+    {
+        QtCanvas canvas(skins, skinFolder, widget.devicePixelRatioF());
+        if (canvas.BeginOn(widget, background)) {
+            paint(canvas);
+            return;
+        }
     }
+    QPainter(&widget).fillRect(widget.rect(), Qt::black);
 }
 
 }  // namespace zentrik::ui

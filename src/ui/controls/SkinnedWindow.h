@@ -1,6 +1,7 @@
 #pragma once
-// What every skinned window of the program does to show itself: its model draws on a copy of the
-// window's background picture, and the picture goes onto the window in one go.
+// What every skinned window of the program does to show itself: its model draws on the window's
+// background picture, straight onto the window in its paint event, or onto a picture of the
+// window for a screenshot or a test.
 
 #include <QColor>
 #include <QImage>
@@ -30,8 +31,9 @@ void StartWindowMove(QWidget& window);
 QImage RenderSkinned(SkinImages& skins, const QString& skinFolder, std::string_view background,
                      const std::function<void(Canvas&)>& paint, qreal pixelRatio = 1);
 
-// Puts the picture on the widget at (0, 0), at its window-pixel size; black where there is none.
-// Call from paintEvent.
-void ShowFrame(QWidget& widget, const QImage& frame);
+// Draws `background` with `paint`'s drawing on it straight onto `widget`, at the widget's device
+// pixel ratio; black when the background cannot be loaded. Call from paintEvent.
+void PaintSkinned(QWidget& widget, SkinImages& skins, const QString& skinFolder,
+                  std::string_view background, const std::function<void(Canvas&)>& paint);
 
 }  // namespace zentrik::ui

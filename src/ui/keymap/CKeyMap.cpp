@@ -114,14 +114,15 @@ KeyAssignmentClose CKeyMap::Run() {
 
 QImage CKeyMap::Render(qreal pixelRatio) {
     return RenderSkinned(
-        skins_, skinFolder_, "Custom_BK.png",
-        [this](Canvas& canvas) {
-            model_.PaintWindow(canvas);
-            if (model_.CurrentPage() == KeyAssignmentModel::PageAdvance) {
-                model_.DrawBrowseButton(canvas, hoveredBrowseButton_, true);
-            }
-        },
+        skins_, skinFolder_, "Custom_BK.png", [this](Canvas& canvas) { Paint(canvas); },
         pixelRatio);
+}
+
+void CKeyMap::Paint(Canvas& canvas) {
+    model_.PaintWindow(canvas);
+    if (model_.CurrentPage() == KeyAssignmentModel::PageAdvance) {
+        model_.DrawBrowseButton(canvas, hoveredBrowseButton_, true);
+    }
 }
 
 void CKeyMap::RedrawBrowseButton(int row, bool hovered) {
@@ -140,7 +141,8 @@ void CKeyMap::SetHoveredBrowseButton(int row) {
 }
 
 void CKeyMap::paintEvent(QPaintEvent*) {
-    ShowFrame(*this, Render());
+    PaintSkinned(*this, skins_, skinFolder_, "Custom_BK.png",
+                 [this](Canvas& canvas) { Paint(canvas); });
 }
 
 QLineEdit* CKeyMap::Field(KeyField field) const {

@@ -78,6 +78,8 @@ class CKeyMap final : public QDialog, public KeyAssignmentHost, public Accessibl
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The model's drawing of the window, on the background.
+    void Paint(Canvas& canvas);
     QLineEdit* Field(KeyField field) const;
     QWidget* ControlOf(std::optional<int> area) const;
     // Gives the focus to the model's focused area: its control, or the window itself.

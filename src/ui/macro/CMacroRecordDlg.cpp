@@ -117,12 +117,17 @@ MacroManagerClose CMacroRecordDlg::Run() {
 
 QImage CMacroRecordDlg::Render() {
     return RenderSkinned(
-        skins_, skinFolder_, "MacroManagement.png",
-        [this](Canvas& canvas) { model_.Paint(canvas); }, devicePixelRatioF());
+        skins_, skinFolder_, "MacroManagement.png", [this](Canvas& canvas) { Paint(canvas); },
+        devicePixelRatioF());
+}
+
+void CMacroRecordDlg::Paint(Canvas& canvas) {
+    model_.Paint(canvas);
 }
 
 void CMacroRecordDlg::paintEvent(QPaintEvent*) {
-    ShowFrame(*this, Render());
+    PaintSkinned(*this, skins_, skinFolder_, "MacroManagement.png",
+                 [this](Canvas& canvas) { Paint(canvas); });
 }
 
 void CMacroRecordDlg::SetMacroRows(const std::vector<MacroListRow>& rows,

@@ -71,6 +71,7 @@ class CMacroRecordDlg final : public QDialog, public MacroManagerHost, public Ac
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void Paint(Canvas& canvas);
     void EndEdits();
     QWidget* ControlOf(std::optional<int> area) const;
 

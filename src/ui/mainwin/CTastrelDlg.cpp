@@ -42,14 +42,17 @@ CTastrelDlg::CTastrelDlg(AppState& state, SkinImages& skins, QString skinFolder,
 }
 
 QImage CTastrelDlg::Render(qreal pixelRatio) {
-    model_.SyncImageWithPanel();
     return RenderSkinned(
-        skins_, skinFolder_, "main.png", [this](Canvas& canvas) { model_.Paint(canvas); },
-        pixelRatio);
+        skins_, skinFolder_, "main.png", [this](Canvas& canvas) { Paint(canvas); }, pixelRatio);
+}
+
+void CTastrelDlg::Paint(Canvas& canvas) {
+    model_.SyncImageWithPanel();
+    model_.Paint(canvas);
 }
 
 void CTastrelDlg::paintEvent(QPaintEvent*) {
-    ShowFrame(*this, Render());
+    PaintSkinned(*this, skins_, skinFolder_, "main.png", [this](Canvas& canvas) { Paint(canvas); });
     PlaceSliders();
     emit framePainted();
 }

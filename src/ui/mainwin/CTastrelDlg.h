@@ -104,6 +104,9 @@ class CTastrelDlg final : public QWidget,
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The model's drawing of the window, on the background, with the image first brought in line
+    // with the panel.
+    void Paint(Canvas& canvas);
     void PlaceSliders();
     void ShowAbout();
 

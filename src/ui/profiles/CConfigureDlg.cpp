@@ -55,11 +55,16 @@ ProfileManagerClose CConfigureDlg::Run(const Rect& mainWindow) {
 QImage CConfigureDlg::Render(qreal pixelRatio) {
     return RenderSkinned(
         skins_, skinFolder_, ProfileManagerModel::BackgroundImage,
-        [this](Canvas& canvas) { model_.Paint(canvas); }, pixelRatio);
+        [this](Canvas& canvas) { Paint(canvas); }, pixelRatio);
+}
+
+void CConfigureDlg::Paint(Canvas& canvas) {
+    model_.Paint(canvas);
 }
 
 void CConfigureDlg::paintEvent(QPaintEvent*) {
-    ShowFrame(*this, Render());
+    PaintSkinned(*this, skins_, skinFolder_, ProfileManagerModel::BackgroundImage,
+                 [this](Canvas& canvas) { Paint(canvas); });
 }
 
 void CConfigureDlg::SetProfileRows(const std::vector<std::u16string>& names,

@@ -61,6 +61,7 @@ class CConfigureDlg final : public QDialog, public ProfileManagerHost, public Ac
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void Paint(Canvas& canvas);
     std::optional<std::filesystem::path> ChooseFile(const ProfileFileRequest& request, bool save);
 
     ProfileManagerModel model_;

@@ -94,6 +94,18 @@ class MainWindowViewTest : public ::testing::Test {
     ui::CTastrelDlg window{*state, skins, SkinFolderOfBuild(), dialogs, shell, "updater"};
 };
 
+// The window paints straight onto itself; what it shows must be the picture Render makes for
+// screenshots and tests, with a key lit and the firmware panel's texts on it.
+TEST_F(MainWindowViewTest, WhatTheWindowShowsIsWhatRenderMakes) {
+    state->assign.selectedKey = 5;
+    QImage shown(window.size(), QImage::Format_RGB32);
+    shown.fill(Qt::magenta);
+    window.render(&shown, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QImage rendered = window.Render(1).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(rendered.size(), shown.size());
+    EXPECT_TRUE(shown == rendered);
+}
+
 TEST_F(MainWindowViewTest, RendersFromTheGeneratedSkinsWithThePlainPicture) {
     const QImage frame = window.Render();
     ASSERT_EQ(frame.size(), QSize(1000, 640));
