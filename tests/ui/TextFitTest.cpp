@@ -2,6 +2,7 @@
 // button's picture, and texts laid out at the screen's resolution rather than enlarged.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 
@@ -19,8 +20,10 @@
 #include "config/ProfileStore.h"
 #include "support/FakePlatform.h"
 #include "support/TempFolder.h"
+#include "ui/app/FirstFrame.h"
 #include "ui/controls/CellFont.h"
 #include "ui/controls/QtCanvas.h"
+#include "ui/controls/SkinFont.h"
 #include "ui/keymap/CKeyMap.h"
 #include "ui/macro/CMacroRecordDlg.h"
 #include "ui/mainwin/CTastrelDlg.h"
@@ -318,6 +321,86 @@ TEST_F(TextFitTest, TextAtTwiceThePixelRatioIsNotAnEnlargedDrawing) {
         EXPECT_GT(split.size() * 3, blocks.size())
             << QString::fromStdU16String(std::u16string(text)).toStdString() << ": only "
             << split.size() << " of " << blocks.size() << " blocks have an edge inside";
+    }
+}
+
+// The main window draws its texts from the skin fonts skingen makes: each such text has the ink
+// of Qt's own drawing of it, from the same top-left pixel to within a pixel of the same end.
+TEST_F(TextFitTest, SkinFontTextsLandWhereQtWouldDrawThem) {
+    testing::TempFolder withoutFonts;
+    ASSERT_TRUE(QFile::copy(Skins(ui::SkinSubfolder::None) + "main.png",
+                            QString::fromStdString((withoutFonts / "main.png").string())));
+    const QString plainFolder = QString::fromStdString(withoutFonts.path().string()) + "/";
+    struct Case {
+        LanguageId language;
+        std::u16string_view text;
+        int height;
+    };
+    const Case cases[] = {
+        {LanguageId::English, u"Cancel", 16},     {LanguageId::English, u"Macro Management", 15},
+        {LanguageId::English, u"Brightness", 13}, {LanguageId::English, u"PgUp", 10},
+        {LanguageId::Chinese, u"取消", 16},       {LanguageId::Chinese, u"按键响应时间", 15},
+    };
+    // The ink of `text` alone: where it differs from the bare background.
+    const auto ink = [](ui::SkinImages& images, const QString& folder, const Case& c, qreal ratio) {
+        ui::QtCanvas bare(images, folder, ratio);
+        ui::QtCanvas drawn(images, folder, ratio);
+        EXPECT_TRUE(bare.Begin("main.png") && drawn.Begin("main.png"));
+        drawn.Text(c.text, 40, 300, c.height, Rgb{255, 255, 255});
+        QRect box;
+        int pixels = 0;
+        for (const QPoint& pixel : Differences(bare.Result(), drawn.Result())) {
+            box |= QRect(pixel, QSize(1, 1));
+            ++pixels;
+        }
+        return std::make_pair(box, pixels);
+    };
+    for (const auto& c : cases) {
+        const QString folder = ui::SkinFolder(QString::fromStdString(BinDir.string()), c.language,
+                                              ui::SkinSubfolder::None);
+        for (const qreal ratio : {1.0, 2.0}) {
+            const std::string what =
+                QString::fromStdU16String(std::u16string(c.text)).toStdString() + " at ratio " +
+                std::to_string(ratio);
+            const ui::SkinFont* font = skins.Font(folder, c.height, ratio);
+            ASSERT_NE(font, nullptr) << what;
+            ASSERT_TRUE(font->Covers(c.text)) << what;
+            ui::SkinImages qtOnly;
+            const auto [fromFont, fontPixels] = ink(skins, folder, c, ratio);
+            const auto [fromQt, qtPixels] = ink(qtOnly, plainFolder, c, ratio);
+            ASSERT_FALSE(fromQt.isNull()) << what;
+            EXPECT_EQ(fromFont.top(), fromQt.top()) << what;
+            EXPECT_EQ(fromFont.left(), fromQt.left()) << what;
+            EXPECT_NEAR(fromFont.bottom(), fromQt.bottom(), 1) << what;
+            EXPECT_NEAR(fromFont.right(), fromQt.right(), 1) << what;
+            EXPECT_NEAR(fontPixels, qtPixels, qtPixels / 10) << what;
+        }
+    }
+}
+
+// Every text of the main window's frames has its skin font, in both languages and at both
+// scales, so that the window starts without Qt's fonts: the captions with every section open,
+// and the legend of every key, drawn on the keys in DIY mode.
+TEST_F(TextFitTest, MainWindowTextsAllHaveSkinFonts) {
+    for (const LanguageId language : {LanguageId::English, LanguageId::Chinese}) {
+        state->languageId = language;
+        const QString folder = ui::SkinFolder(QString::fromStdString(BinDir.string()), language,
+                                              ui::SkinSubfolder::None);
+        ui::CTastrelDlg window(*state, skins, folder, dialogs, shell, "updater");
+        ui::FrameContents contents;
+        window.Model().Paint(contents);
+        ASSERT_GT(contents.texts.size(), 10u);
+        for (const auto& key : KeyLayout) {
+            contents.texts.emplace(10, key.label);
+        }
+        for (const qreal ratio : {1.0, 2.0}) {
+            for (const auto& [height, text] : contents.texts) {
+                const ui::SkinFont* font = skins.Font(folder, height, ratio);
+                EXPECT_TRUE(font != nullptr && font->Covers(text))
+                    << "no skin font draws \"" << QString::fromStdU16String(text).toStdString()
+                    << "\" at height " << height << ", ratio " << ratio;
+            }
+        }
     }
 }
 

@@ -56,6 +56,13 @@ QImage Render(const SkinImage& image, int scale = 1);
 // The file name of an image's twin at `scale`: "Config/New.png" at 2 is "Config/New@2x.png".
 QString ScaledName(const QString& path, int scale);
 
+// The skin fonts of the main window's texts: the text heights they come in, the characters of a
+// language's fonts, and one font of `height` at `scale` as a grey strip of glyphs described by its
+// "Glyphs" text.
+const std::vector<int>& WindowTextHeights();
+QString WindowFontCharacters(bool chinese);
+QImage WindowFont(int height, int scale, const QString& characters);
+
 // The sans-serif face of every word in the skin, at a pixel size in image units.
 QFont SkinFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 

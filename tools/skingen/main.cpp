@@ -2,7 +2,8 @@
 // (the 2x twin is named with "@2x" before ".png" and drawn at double resolution).
 //   skingen OUTPUT [--resources FOLDER]   OUTPUT/png/<language>/... and FOLDER/<number>.png
 //   skingen --contact-sheet FILE [--scale N]   one PNG showing every image with its name
-// Pictures of at most 256 colours are written with a palette.
+// Pictures of at most 256 colours are written with a palette. Beside the pictures, each language
+// folder gets the skin fonts the main window draws its texts with ("font-15.png", ...).
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -70,6 +72,59 @@ QByteArray Encode(const QImage& image) {
     return EncodePng(image);
 }
 
+// The keyboard pictures are anti-aliased into some hundreds of colours, most of them used by a
+// handful of pixels at the edges of legends and caps. Drawn with their 256 most used colours
+// instead, every other colour taking the nearest of those, they look the same, and as palette
+// pictures the window keeps them at a byte per pixel instead of four.
+const QStringList ReducedToPalette{"kb_BK.png", "kb_hl.png"};
+
+QImage MostUsedColours(const QImage& image) {
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, qsizetype> uses;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            ++uses[row[x]];
+        }
+    }
+    if (uses.size() <= 256) {
+        return pixels;
+    }
+    std::vector<std::pair<qsizetype, QRgb>> byUse;
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+        byUse.emplace_back(it.value(), it.key());
+    }
+    // The most used first; equal uses in colour order, so that every run draws the same.
+    std::sort(byUse.begin(), byUse.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    byUse.resize(256);
+    QHash<QRgb, QRgb> nearest;
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+        int best = INT_MAX;
+        QRgb chosen = it.key();
+        for (const auto& [count, kept] : byUse) {
+            const int dr = qRed(kept) - qRed(it.key());
+            const int dg = qGreen(kept) - qGreen(it.key());
+            const int db = qBlue(kept) - qBlue(it.key());
+            const int distance = dr * dr + dg * dg + db * db;
+            if (distance < best) {
+                best = distance;
+                chosen = kept;
+            }
+        }
+        nearest.insert(it.key(), chosen);
+    }
+    QImage reduced = pixels;
+    for (int y = 0; y < reduced.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(reduced.scanLine(y));
+        for (int x = 0; x < reduced.width(); ++x) {
+            row[x] = nearest.value(row[x]);
+        }
+    }
+    return reduced;
+}
+
 // One image at one scale and the files it goes to.
 struct Job {
     skingen::SkinImage image;
@@ -84,7 +139,9 @@ void EncodeAll(std::vector<Job>& jobs) {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            jobs[i].png = Encode(skingen::Render(jobs[i].image, jobs[i].scale));
+            const QImage drawn = skingen::Render(jobs[i].image, jobs[i].scale);
+            jobs[i].png = Encode(
+                ReducedToPalette.contains(jobs[i].image.path) ? MostUsedColours(drawn) : drawn);
         }
     };
     const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
@@ -134,7 +191,25 @@ bool WriteSkins(const QString& output) {
                             {}});
         }
     }
-    return WriteAll(jobs);
+    if (!WriteAll(jobs)) {
+        return false;
+    }
+    // The skin fonts differ by language: the Chinese ones also have the window's Chinese
+    // characters.
+    for (const bool chinese : {false, true}) {
+        const QString characters = skingen::WindowFontCharacters(chinese);
+        const QString folder = QString("%1/png/%2/").arg(output, chinese ? "chinese" : "english");
+        for (const int height : skingen::WindowTextHeights()) {
+            for (const int scale : Scales) {
+                const QString name = skingen::ScaledName(QString("font-%1.png").arg(height), scale);
+                if (!Write(EncodePng(skingen::WindowFont(height, scale, characters)),
+                           folder + name)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 // The bitmaps and their resource file, where bitmap N is ":/bitmaps/N" and its 2x twin

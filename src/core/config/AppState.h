@@ -21,7 +21,6 @@ struct AppState {
     KeyRecordSnapshot keyRecordSnapshot;
     AssignState assign;
     MacroTable macroStore;  // what MacroDefine.bin holds
-    MacroTable macroDraft;  // the macro manager's working copy
     KeyModifiedFlags keyModifiedFlags{};
     LanguageId languageId = LanguageId::English;
     bool reloadKeyRecordsOnly = false;

@@ -29,7 +29,7 @@ void MacroManagerModel::EventDelayEdited(std::size_t line, int milliseconds) {
     StoreWorkLists();
     // The edited line stays selected and shows what the events hold: the new pause, or the old
     // one when the macro had no room for it.
-    recorder_.Load(state_.macroDraft[*selectedMacro_]);
+    recorder_.Load(draft_[*selectedMacro_]);
     if (line < recorder_.lines.size()) {
         recorder_.selectedLine = line;
     }
@@ -60,8 +60,7 @@ void MacroManagerModel::StoreWorkLists() {
         return;
     }
     const std::size_t k = *selectedMacro_;
-    recorder_.lists.StoreWorkLists(state_.macroDraft[k], macroNames_[k], loopOption_, loopText_,
-                                   delayOption_);
+    recorder_.lists.StoreWorkLists(draft_[k], macroNames_[k], loopOption_, loopText_, delayOption_);
 }
 
 void MacroManagerModel::RightButtonDown(int x, int y) {
@@ -187,7 +186,7 @@ void MacroManagerModel::DeleteLine(std::size_t s) {
 
 void MacroManagerModel::ReloadSelected() {
     if (selectedMacro_) {
-        recorder_.Load(state_.macroDraft[*selectedMacro_]);
+        recorder_.Load(draft_[*selectedMacro_]);
     }
     PushEventRows();
 }

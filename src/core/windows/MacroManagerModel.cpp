@@ -49,8 +49,8 @@ void MacroManagerModel::Open() {
     loopOption_ = false;
     loopText_.clear();
     selectedMacro_.reset();
-    state_.macroDraft = state_.macroStore;
-    const auto& draft = state_.macroDraft;
+    draft_ = state_.macroStore;
+    const auto& draft = draft_;
     macroNames_.clear();
     for (std::size_t i = 0; i < NamedMacroCount(draft); ++i) {
         macroNames_.push_back(MacroName(draft[i]));
@@ -153,7 +153,7 @@ void MacroManagerModel::RecordClick() {
     if (recorder_.recordButtonOn) {
         recorder_.StopRecording();
     } else {
-        recorder_.StartRecording(state_.macroDraft[*selectedMacro_]);
+        recorder_.StartRecording(draft_[*selectedMacro_]);
         PushEventRows();
     }
     host_.RedrawArea(AreaRecord);
@@ -173,7 +173,7 @@ void MacroManagerModel::NewMacro() {
         return;  // the keyboard holds no more
     }
     const std::u16string name = MakeMacroName(macroNames_);
-    if (!AddMacro(state_.macroDraft, name)) {
+    if (!AddMacro(draft_, name)) {
         return;
     }
     macroNames_.push_back(name);
@@ -202,10 +202,10 @@ void MacroManagerModel::DeleteMacro() {
     }
     SyncNames();
     const std::size_t k = *selectedMacro_;
-    const auto before = std::make_unique<MacroTable>(state_.macroDraft);
+    const auto before = std::make_unique<MacroTable>(draft_);
     macroNames_.erase(macroNames_.begin() + static_cast<std::ptrdiff_t>(k));
     recorder_.Clear();
-    RemoveMacro(state_.macroDraft, k);
+    RemoveMacro(draft_, k);
     selectedMacro_.reset();
     if (!macroNames_.empty()) {
         selectedMacro_ = std::min(k, macroNames_.size() - 1);
@@ -223,9 +223,9 @@ void MacroManagerModel::Ok() {
     SyncNames();
     recorder_.EndCapture();
     if (loopOption_ && selectedMacro_) {
-        SetLoopCount(state_.macroDraft[*selectedMacro_], ParseLoopText(loopText_));
+        SetLoopCount(draft_[*selectedMacro_], ParseLoopText(loopText_));
     }
-    state_.macroStore = state_.macroDraft;
+    state_.macroStore = draft_;
     host_.StopNameSyncTimer();
     host_.Close(MacroManagerClose::Ok);
 }
@@ -251,11 +251,11 @@ void MacroManagerModel::SelectionChanged() {
     }
     const std::size_t k = *selectedMacro_;
     recorder_.Clear();
-    SetDelayOption((state_.macroDraft[k].recordDelays & 1) != 0);
-    const std::uint16_t loops = LoopCount(state_.macroDraft[k]);
+    SetDelayOption((draft_[k].recordDelays & 1) != 0);
+    const std::uint16_t loops = LoopCount(draft_[k]);
     SetLoopOption(loops > 1);
     SetLoopText(loops > 1 ? Decimal(loops) : u"1");  // 0 and 1 show, and store, 1
-    recorder_.Load(state_.macroDraft[k]);
+    recorder_.Load(draft_[k]);
     host_.RedrawArea(AreaDelayTick);
     host_.RedrawArea(AreaLoopTick);
     PushEventRows();
@@ -270,7 +270,7 @@ void MacroManagerModel::ListEditBegins() {
 void MacroManagerModel::LoopTextChanged(std::u16string_view text) {
     loopText_ = text;
     if (selectedMacro_) {
-        SetLoopCount(state_.macroDraft[*selectedMacro_], ParseLoopText(loopText_));
+        SetLoopCount(draft_[*selectedMacro_], ParseLoopText(loopText_));
     }
 }
 
@@ -281,7 +281,7 @@ void MacroManagerModel::SyncNames() {
         if (texts[i] == macroNames_[i]) {
             continue;
         }
-        if (RenameMacro(state_.macroDraft, i, texts[i]) == MacroRename::Renamed) {
+        if (RenameMacro(draft_, i, texts[i]) == MacroRename::Renamed) {
             macroNames_[i] = texts[i];
         } else {
             refused = true;

@@ -1,8 +1,9 @@
 #pragma once
-// The macro manager window without its toolkit. It edits MacroDraft, a copy of the macro store
-// taken when the window opens: OK copies the draft back into the store, Cancel drops it. The view
-// (CMacroRecordDlg) owns the two list boxes, the loop count box, the timer and the keyboard hook;
-// it forwards mouse, list, timer and hook notifications here and does what MacroManagerHost asks.
+// The macro manager window without its toolkit. It edits its draft, a copy of the macro store
+// taken when the window opens (kept only while the window is): OK copies the draft back into the
+// store, Cancel drops it. The view (CMacroRecordDlg) owns the two list boxes, the loop count box,
+// the timer and the keyboard hook; it forwards mouse, list, timer and hook notifications here and
+// does what MacroManagerHost asks.
 
 #include <array>
 #include <cstddef>
@@ -189,6 +190,8 @@ class MacroManagerModel final : private MacroCaptureHost {
     const std::u16string& LoopText() const { return loopText_; }
     // The macro list's items as last synced.
     const std::vector<std::u16string>& MacroNames() const { return macroNames_; }
+    // The macros as the window has them, before OK.
+    const MacroTable& Draft() const { return draft_; }
     std::optional<std::size_t> SelectedMacro() const { return selectedMacro_; }
     // The key capture and the selected macro's event lines.
     const MacroRecorder& Recorder() const { return recorder_; }
@@ -241,6 +244,7 @@ class MacroManagerModel final : private MacroCaptureHost {
     std::u16string loopText_;
     std::vector<std::u16string> macroNames_;
     std::optional<std::size_t> selectedMacro_;
+    MacroTable draft_{};
     MacroRecorder recorder_{*this};
 };
 

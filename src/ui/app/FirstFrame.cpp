@@ -15,8 +15,11 @@ void PrepareFirstFrame(SkinImages& skins, const QString& skinFolder, std::string
     for (const int id : contents.bitmaps) {
         (void)skins.CompactBitmap(id, pixelRatio);
     }
-    for (const int height : contents.heights) {
-        (void)QFontMetrics(WindowTextFont(height)).ascent();
+    for (const auto& [height, text] : contents.texts) {
+        const SkinFont* font = skins.Font(skinFolder, height, pixelRatio);
+        if (font == nullptr || !font->Covers(text)) {
+            (void)QFontMetrics(WindowTextFont(height)).ascent();
+        }
     }
 }
 

@@ -426,7 +426,8 @@ BackupLoad MainWindowSession::LoadNewestBackup() {
 }
 
 void MainWindowSession::AddTrayIcon() {
-    const QIcon icon(QPixmap::fromImage(skins_.Bitmap(155)));
+    // Decoded for the icon alone, which then holds the only copy of its pixels.
+    const QIcon icon(QPixmap::fromImage(DecodeOpaque(QStringLiteral(":/bitmaps/155"))));
     window_->setWindowIcon(icon);
     if (!QSystemTrayIcon::isSystemTrayAvailable() || options_.screenshot ||
         options_.quitAfterFirstFrame) {

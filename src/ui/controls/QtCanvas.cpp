@@ -169,8 +169,21 @@ void QtCanvas::Bitmap(int id, int sx, int sy, int w, int h, int x, int y) {
     CopyPart(skins_.CompactBitmap(id, pixelRatio_), sx, sy, w, h, x, y);
 }
 
+bool QtCanvas::SkinText(std::u16string_view text, int x, int y, int height, Rgb colour, int width) {
+    const SkinFont* font = skins_.Font(folder_, height, pixelRatio_);
+    if (font == nullptr || !font->Covers(text) || (width > 0 && font->Advance(text) > width)) {
+        return false;
+    }
+    qreal penOffset = 0;
+    const QImage run = font->Draw(text, ToQColor(colour), &penOffset);
+    if (!run.isNull()) {
+        Painter().drawImage(QPointF(x + penOffset, y), run);
+    }
+    return true;
+}
+
 void QtCanvas::Text(std::u16string_view text, int x, int y, int height, Rgb colour) {
-    if (!IsValid() || text.empty()) {
+    if (!IsValid() || text.empty() || SkinText(text, x, y, height, colour, 0)) {
         return;
     }
     QPainter& painter = Painter();
@@ -184,7 +197,7 @@ void QtCanvas::Text(std::u16string_view text, int x, int y, int height, Rgb colo
 
 void QtCanvas::TextWithin(std::u16string_view text, int x, int y, int height, Rgb colour,
                           int width) {
-    if (!IsValid() || text.empty()) {
+    if (!IsValid() || text.empty() || SkinText(text, x, y, height, colour, width)) {
         return;
     }
     const QFont font = WindowTextFont(height);

@@ -5,7 +5,8 @@
 //
 // Coordinates are window pixels. On a screen with more device pixels than window pixels the
 // drawing has the screen's resolution: texts are laid out at it and pictures are taken at the
-// scale SkinImages chooses for it, so nothing is a small picture stretched. Pictures are drawn
+// scale SkinImages chooses for it, so nothing is a small picture stretched. Texts come from the
+// skin folder's fonts (SkinFont) where they have them, else from Qt's fonts. Pictures are drawn
 // from the form SkinImages keeps them in; a palette background is expanded straight into a
 // picture of the canvas's own.
 
@@ -56,6 +57,10 @@ class QtCanvas final : public Canvas {
 
   private:
     QPainter& Painter();
+    // Draws `text` from the skin folder's font of `height` when there is one that has all its
+    // characters (and, for a `width` above 0, fits it within that width); false when the text is
+    // left to Qt's fonts.
+    bool SkinText(std::u16string_view text, int x, int y, int height, Rgb colour, int width);
     void CopyPart(const QImage& source, int sx, int sy, int w, int h, int x, int y);
 
     SkinImages& skins_;

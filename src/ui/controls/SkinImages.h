@@ -20,9 +20,11 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <string_view>
 
 #include "config/AppState.h"
+#include "ui/controls/SkinFont.h"
 
 namespace zentrik::ui {
 
@@ -48,6 +50,9 @@ class SkinImages {
     QImage Bitmap(int id, qreal pixelRatio = 1);
     // The same bitmap in the form it is kept, for drawing.
     QImage CompactBitmap(int id, qreal pixelRatio = 1);
+    // The skin font of text height `height` in the skin folder `folder` (ending in '/') for a
+    // screen of `pixelRatio`; null where there is none: only ratios 1 and 2 have them. Read once.
+    const SkinFont* Font(const QString& folder, int height, qreal pixelRatio);
 
   private:
     // `file` decoded, or kept from before while the file is unchanged. A twin (`twinOf` names
@@ -66,6 +71,7 @@ class SkinImages {
     QHash<QString, Kept> files_;
     QHash<QString, QImage> bitmaps_;
     QHash<qint64, QImage> expandedBitmaps_;  // Bitmap's Format_RGB32 copies, by compact image
+    QHash<QString, std::shared_ptr<const SkinFont>> fonts_;  // null for a missing one
 };
 
 // A new image of `size` and `format` whose pixels are about to be written in full: a decoded

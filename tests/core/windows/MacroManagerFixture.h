@@ -136,7 +136,7 @@ class MacroManagerFixture : public ::testing::Test {
         host.menuAnswer = command;
         model.RightButtonDown(OverEventList.x, OverEventList.y);
     }
-    MacroRecord& Draft(std::size_t k) { return state->macroDraft[k]; }
+    const MacroRecord& Draft(std::size_t k) { return model.Draft()[k]; }
     std::vector<std::u16string> Lines() const { return host.EventLines(); }
 
     std::unique_ptr<AppState> state = std::make_unique<AppState>();

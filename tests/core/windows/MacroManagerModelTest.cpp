@@ -116,7 +116,7 @@ TEST_F(MacroManagerModelTest, NewTakesTheFirstFreeNumberAndStopsAt32) {
     }
     Click(NewButton);
     EXPECT_EQ(host.items.size(), 32u);
-    EXPECT_EQ(NamedMacroCount(state->macroDraft), 32u);
+    EXPECT_EQ(NamedMacroCount(model.Draft()), 32u);
 }
 
 TEST_F(MacroManagerModelTest, DeletingTheOnlyMacroLeavesBothListsEmpty) {
@@ -129,7 +129,7 @@ TEST_F(MacroManagerModelTest, DeletingTheOnlyMacroLeavesBothListsEmpty) {
     EXPECT_TRUE(host.items.empty());
     EXPECT_EQ(host.macroSelection, std::nullopt);
     EXPECT_TRUE(host.eventRows.empty());
-    EXPECT_EQ(NamedMacroCount(state->macroDraft), 0u);
+    EXPECT_EQ(NamedMacroCount(model.Draft()), 0u);
     EXPECT_FALSE(host.capturing);
     EXPECT_FALSE(model.Recorder().recordButtonOn);
     EXPECT_TRUE(dialogs.messages.empty());
@@ -211,7 +211,7 @@ TEST_F(MacroManagerModelTest, RenamesReachTheDraftButAnEmptyNameIsRefused) {
     EXPECT_EQ(MacroName(Draft(0)), u"Copy");
     EXPECT_EQ(host.items, (LineList{u"Copy", u"Paste all"}));  // the old name is back
     EXPECT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(NamedMacroCount(state->macroDraft), 2u);
+    EXPECT_EQ(NamedMacroCount(model.Draft()), 2u);
 }
 
 // The main window's side: what the macro manager's result writes.

@@ -202,6 +202,39 @@ TEST(SkinImages, TwinWorksWithoutItsPicture) {
     EXPECT_EQ(zentrik::ui::PictureSize(Path(folder / "logo@2x.png")), QSize(6, 4));
 }
 
+// The window's size comes from its background's header alone; anything short of a whole PNG
+// header gives no size.
+TEST(SkinImages, PictureSizeNeedsAWholePngHeader) {
+    TempFolder folder;
+    SavePng(folder / "whole.png", {7, 3}, Qt::blue);
+    QFile whole(Path(folder / "whole.png"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray png = whole.readAll();
+    QByteArray noWidth = png;
+    noWidth[16] = noWidth[17] = noWidth[18] = noWidth[19] = 0;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"a whole PNG", png, QSize(7, 3)},
+        {"its header only", png.left(24), QSize(7, 3)},
+        {"a header cut short", png.left(23), QSize()},
+        {"an empty file", QByteArray(), QSize()},
+        {"text", QByteArray("not a picture at all, just text"), QSize()},
+        {"a width of 0", noWidth, QSize()},
+    };
+    for (const auto& c : cases) {
+        QFile file(Path(folder / "case.png"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(zentrik::ui::PictureSize(Path(folder / "case.png")), c.expected) << c.what;
+    }
+    EXPECT_FALSE(zentrik::ui::PictureSize(Path(folder / "missing.png")).isValid());
+}
+
 TEST(SkinImages, NumberedBitmapsMeasureTheSameAtEveryRatio) {
     SkinImages skins;
     for (const qreal ratio : {1.0, 1.5, 2.0}) {

@@ -212,7 +212,7 @@ TEST_F(MacroManagerViewTest, ALoadedLoopCountAbove999IsShownAndKept) {
     dialog.LoopBox().clear();
     QTest::keyClicks(&dialog.LoopBox(), QStringLiteral("56789"));
     EXPECT_EQ(dialog.LoopBox().text(), QStringLiteral("567"));
-    EXPECT_EQ(LoopCount(state->macroDraft[0]), 567);
+    EXPECT_EQ(LoopCount(dialog.Model().Draft()[0]), 567);
 }
 
 // The whole path: record a macro through the keyboard hook in the window, OK, the main window's
