@@ -6,6 +6,37 @@
 
 namespace zentrik {
 
+void SparseMacroTable::Assign(const MacroTable& table) {
+    records_.clear();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i] != MacroRecord{}) {
+            records_.emplace_back(i, table[i]);
+        }
+    }
+}
+
+bool SparseMacroTable::Equals(const MacroTable& table) const {
+    auto kept = records_.begin();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (kept != records_.end() && kept->first == i) {
+            if (table[i] != kept->second) {
+                return false;
+            }
+            ++kept;
+        } else if (table[i] != MacroRecord{}) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SparseMacroTable::CopyTo(MacroTable& table) const {
+    table.fill(MacroRecord{});
+    for (const auto& [index, record] : records_) {
+        table[index] = record;
+    }
+}
+
 namespace {
 
 char16_t NameUnit(const MacroRecord& record, std::size_t i) {

@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "config/AtomicFile.h"
 #include "keyboard/ConfigImage.h"
@@ -42,9 +44,23 @@ static_assert(offsetof(MacroRecord, recordDelays) == 512);
 static_assert(offsetof(MacroRecord, deviceEvents) == 513);
 static_assert(offsetof(MacroRecord, vkEvents) == 703);
 
-// MacroStore and MacroDraft (the macro manager's working copy) share this shape.
+// The macro store and the macro manager's draft share this shape.
 using MacroTable = std::array<MacroRecord, MacroRecordCount>;
 static_assert(sizeof(MacroTable) == 169860);
+
+// A macro table kept as its records that are not empty (all zero): most of a table's records are,
+// and a whole table is 170 kB.
+class SparseMacroTable {
+  public:
+    explicit SparseMacroTable(const MacroTable& table) { Assign(table); }
+    void Assign(const MacroTable& table);
+    bool Equals(const MacroTable& table) const;
+    // Writes the whole table, empty records included, into `table`.
+    void CopyTo(MacroTable& table) const;
+
+  private:
+    std::vector<std::pair<std::size_t, MacroRecord>> records_;  // by index, rising
+};
 
 // The name up to its terminator (at most 254 units; a damaged record without a terminator
 // reads as its first 254 units). An empty name marks an unused record.

@@ -185,7 +185,7 @@ SyncEngine::SyncEngine(AppState& state, ReportProtocol& protocol,
       dialogs_(dialogs),
       shell_(shell),
       options_(options),
-      macroStoreBefore_(std::make_unique<MacroTable>(state.macroStore)) {}
+      macroStoreBefore_(state.macroStore) {}
 
 SyncEngine::~SyncEngine() {
     WaitForStartupRead();
@@ -397,8 +397,8 @@ void SyncEngine::KeepBackup(std::string whatChanged) {
     backup->whatChanged = std::move(whatChanged);
     backup->image = state_.snapshot;
     backup->keyRecords = state_.keyRecordSnapshot;
-    backup->macroStore = *macroStoreBefore_;
-    *macroStoreBefore_ = state_.macroStore;
+    macroStoreBefore_.CopyTo(backup->macroStore);
+    macroStoreBefore_.Assign(state_.macroStore);
     // A backup that cannot be written does not stop the change; it is told once, as any state
     // file that cannot be written.
     const BackupWrite write = WriteBackup(BackupFolderOf(folder_.state), *backup);
@@ -418,7 +418,7 @@ SaveResult SyncEngine::WriteBackChanges() {
     // macro's name) are backed up too, as this Save makes them the ones kept with the keyboard.
     const std::string note = std::exchange(backupNote_, {});
     const bool recordsChanged = state_.keyRecords != state_.keyRecordSnapshot;
-    const bool macrosChanged = state_.macroStore != *macroStoreBefore_;
+    const bool macrosChanged = !macroStoreBefore_.Equals(state_.macroStore);
     if (changes.Any() || recordsChanged || macrosChanged) {
         KeepBackup(note.empty() ? DescribeChanges(changes, recordsChanged, macrosChanged) : note);
     }

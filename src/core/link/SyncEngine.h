@@ -193,7 +193,7 @@ class SyncEngine {
     ChangeSet owed_;  // see Owed()
     // The macro store as it was at the last change the keyboard took (or when the engine was
     // made, after the state files were loaded): what MacroDefine.bin held before the next one.
-    std::unique_ptr<MacroTable> macroStoreBefore_;
+    SparseMacroTable macroStoreBefore_;
     std::string backupNote_;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/app/MainWindowSession.h"
 
+#include <sys/mman.h>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QMenu>
@@ -8,10 +9,12 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTranslator>
+
 #include <chrono>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -73,7 +76,26 @@ long ResidentKilobytes() {
     return -1;
 }
 
+// The application state is some hundreds of kilobytes (key records and macros, each table
+// twice), all of it written at once. Asked for in one go, its memory costs one system call instead
+// of a page fault for every 4 kB.
+constexpr std::size_t StateBytes = (sizeof(AppState) + 4095) / 4096 * 4096;
+
+AppState* NewState() {
+    void* memory = ::mmap(nullptr, StateBytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (memory == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    return new (memory) AppState();
+}
+
 }  // namespace
+
+void MainWindowSession::StateDelete::operator()(AppState* state) const {
+    state->~AppState();
+    ::munmap(state, StateBytes);
+}
 
 std::filesystem::path FindSkinRoot(const std::filesystem::path& programFolder) {
     std::error_code error;
@@ -99,7 +121,7 @@ void FillTrayMenu(QMenu& menu, LanguageId language, std::function<void()> show,
 }
 
 MainWindowSession::MainWindowSession(SessionOptions options)
-    : options_(std::move(options)), state_(std::make_unique<AppState>()) {}
+    : options_(std::move(options)), state_(NewState()) {}
 
 MainWindowSession::~MainWindowSession() {
     TearDown();

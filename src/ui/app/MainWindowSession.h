@@ -129,7 +129,11 @@ class MainWindowSession final : public QObject, private SyncView {
     void TearDown();
 
     SessionOptions options_;
-    std::unique_ptr<AppState> state_;
+    // The application state, in memory made whole in one go (see NewState).
+    struct StateDelete {
+        void operator()(AppState* state) const;
+    };
+    std::unique_ptr<AppState, StateDelete> state_;
     DataFolder folder_;
     std::filesystem::path skinRoot_;
     SkinImages skins_;

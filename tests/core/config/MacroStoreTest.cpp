@@ -159,6 +159,31 @@ TEST(MacroStoreTest, RenameRefusesEmptyAndOverlongNames) {
     EXPECT_EQ(*store, before);
 }
 
+// The sparse copy tells a table from any other that differs in one byte, an empty record
+// included, and gives the whole table back.
+TEST(MacroStoreTest, SparseCopyKeepsEveryByteOfTheTable) {
+    auto table = std::make_unique<MacroTable>();
+    ASSERT_TRUE(SetMacroName((*table)[0], u"first"));
+    (*table)[189].vkEvents[5] = 7;  // an unnamed record that is not empty
+    const SparseMacroTable kept(*table);
+    EXPECT_TRUE(kept.Equals(*table));
+
+    auto other = std::make_unique<MacroTable>(*table);
+    (*other)[0].loopCount[1] = 1;
+    EXPECT_FALSE(kept.Equals(*other)) << "a kept record changed";
+    *other = *table;
+    (*other)[100].reserved = 1;
+    EXPECT_FALSE(kept.Equals(*other)) << "an empty record changed";
+    *other = *table;
+    (*other)[189] = MacroRecord{};
+    EXPECT_FALSE(kept.Equals(*other)) << "a kept record emptied";
+
+    other->fill(MacroRecord{});
+    (*other)[3].recordDelays = 1;
+    kept.CopyTo(*other);
+    EXPECT_TRUE(*other == *table);
+}
+
 TEST(MacroStoreTest, MakeMacroNameTakesTheFirstFreeNumber) {
     struct Case {
         std::vector<std::u16string> names;
