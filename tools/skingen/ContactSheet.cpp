@@ -1,4 +1,5 @@
-// One sheet with every image and its name, for reviewing the skin at a glance.
+// One sheet with every image and its name, and the skin fonts' glyphs, for reviewing the skin at a
+// glance.
 #include <QFont>
 #include <QFontMetrics>
 #include <QPen>
@@ -35,12 +36,7 @@ QImage ContactSheet(int scale) {
     int x = Margin;
     int y = Margin;
     int rowHeight = 0;
-    for (const auto& entry : all) {
-        QImage image = Render(entry, scale);
-        const QString label = QString("%1  %2x%3")
-                                  .arg(ScaledName(entry.path, scale))
-                                  .arg(image.width())
-                                  .arg(image.height());
+    const auto place = [&](QImage image, const QString& label) {
         if (image.width() > MaxCell * 2 || image.height() > MaxCell) {
             image =
                 image.scaled(MaxCell * 2, MaxCell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -58,6 +54,36 @@ QImage ContactSheet(int scale) {
         placed.push_back({image, label, QPoint(x, y)});
         x += cellWidth + Margin;
         rowHeight = std::max(rowHeight, image.height());
+    };
+    for (const auto& entry : all) {
+        const QImage image = Render(entry, scale);
+        place(image, QString("%1  %2x%3")
+                         .arg(ScaledName(entry.path, scale))
+                         .arg(image.width())
+                         .arg(image.height()));
+    }
+    // The skin fonts, their one long row of glyphs wrapped to the width of a cell.
+    for (const bool chinese : {false, true}) {
+        for (const int textHeight : WindowTextHeights()) {
+            const QImage strip = WindowFont(textHeight, scale, WindowFontCharacters(chinese));
+            const int width = std::min(strip.width(), MaxCell * 2);
+            const int rows = (strip.width() + width - 1) / width;
+            QImage wrapped(width, rows * strip.height(), QImage::Format_Grayscale8);
+            wrapped.fill(0);
+            for (int row = 0; row < rows; ++row) {
+                for (int line = 0; line < strip.height(); ++line) {
+                    const int from = row * width;
+                    const int count = std::min(width, strip.width() - from);
+                    std::copy_n(strip.constScanLine(line) + from, count,
+                                wrapped.scanLine(row * strip.height() + line));
+                }
+            }
+            place(wrapped.convertToFormat(QImage::Format_RGB32),
+                  QString("%1/%2  %3 glyphs")
+                      .arg(chinese ? "chinese" : "english")
+                      .arg(ScaledName(QString("font-%1.png").arg(textHeight), scale))
+                      .arg(WindowFontCharacters(chinese).size()));
+        }
     }
     const int height = y + rowHeight + LabelHeight + Margin;
 
