@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "Art.h"
+#include "ui/controls/SkinFont.h"
 
 namespace skingen {
 
@@ -81,7 +82,7 @@ QImage ContactSheet(int scale) {
             place(wrapped.convertToFormat(QImage::Format_RGB32),
                   QString("%1/%2  %3 glyphs")
                       .arg(chinese ? "chinese" : "english")
-                      .arg(ScaledName(QString("font-%1.png").arg(textHeight), scale))
+                      .arg(zentrik::ui::SkinFont::FileName(textHeight, scale))
                       .arg(WindowFontCharacters(chinese).size()));
         }
     }

@@ -10,6 +10,7 @@
 #include "Art.h"
 #include "config/SettingsRules.h"
 #include "ui/controls/CellFont.h"
+#include "ui/controls/SkinFont.h"
 
 namespace skingen {
 
@@ -18,10 +19,6 @@ namespace {
 // The Chinese characters of the main window's own texts; the effect names come from their table.
 constexpr char16_t ChineseWindowCharacters[] =
     u"亮保光关动取向启告响器复存宏应度开式快恢慢戏报按效新方时更果模消游灯率理管置速配键闭间驱黑";
-
-// Advances are kept in 64ths of a device pixel, so that a text's glyphs land where Qt's own
-// layout would put them, give or take a pixel.
-constexpr int AdvanceUnits = 64;
 
 }  // namespace
 
@@ -91,7 +88,10 @@ QImage WindowFont(int height, int scale, const QString& characters) {
             }
         }
         Drawn drawn;
-        drawn.advance = qRound(metrics.horizontalAdvance(c) * scale * AdvanceUnits);
+        // Advances in fractions of a device pixel, so that a text's glyphs land where Qt's own
+        // layout would put them, give or take a pixel.
+        drawn.advance =
+            qRound(metrics.horizontalAdvance(c) * scale * zentrik::ui::SkinFont::AdvanceUnits);
         if (last >= first) {
             drawn.left = first - pad * scale;
             drawn.width = last - first + 1;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Art.h"
+#include "ui/controls/SkinFont.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ bool WriteSkins(const QString& output) {
         const QString folder = QString("%1/png/%2/").arg(output, chinese ? "chinese" : "english");
         for (const int height : skingen::WindowTextHeights()) {
             for (const int scale : Scales) {
-                const QString name = skingen::ScaledName(QString("font-%1.png").arg(height), scale);
+                const QString name = zentrik::ui::SkinFont::FileName(height, scale);
                 if (!Write(EncodePng(skingen::WindowFont(height, scale, characters)),
                            folder + name)) {
                     return false;

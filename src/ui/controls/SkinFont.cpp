@@ -35,7 +35,7 @@ SkinFont SkinFont::Read(const QString& file, int scale) {
         if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) || code > 0xFFFF ||
             glyph.x < 0 || glyph.width < 0 || glyph.width > strip.width() - glyph.x ||
             glyph.advance < 0 || std::abs(glyph.left) > strip.width() ||
-            glyph.advance / 64 > strip.width()) {
+            glyph.advance / AdvanceUnits > strip.width()) {
             return {};
         }
         font.glyphs_.insert(static_cast<char16_t>(code), glyph);
@@ -48,11 +48,6 @@ SkinFont SkinFont::Read(const QString& file, int scale) {
     return font;
 }
 
-QString SkinFont::FileName(int height, int scale) {
-    return scale == 1 ? QStringLiteral("font-%1.png").arg(height)
-                      : QStringLiteral("font-%1@%2x.png").arg(height).arg(scale);
-}
-
 bool SkinFont::Covers(std::u16string_view text) const {
     return IsValid() && std::all_of(text.begin(), text.end(),
                                     [this](char16_t c) { return glyphs_.contains(c); });
@@ -60,11 +55,9 @@ bool SkinFont::Covers(std::u16string_view text) const {
 
 namespace {
 
-constexpr int AdvanceUnits = 64;  // an advance's unit: a 64th of a device pixel
-
 // The whole device pixel nearest a pen position in advance units.
 int Pixel(int pen) {
-    return (pen + AdvanceUnits / 2) / AdvanceUnits;
+    return (pen + SkinFont::AdvanceUnits / 2) / SkinFont::AdvanceUnits;
 }
 
 }  // namespace

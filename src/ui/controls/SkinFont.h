@@ -29,7 +29,12 @@ class SkinFont {
     static SkinFont Read(const QString& file, int scale);
     // The name of the skin font of text height `height` at `scale`: "font-15.png",
     // "font-15@2x.png".
-    static QString FileName(int height, int scale);
+    static QString FileName(int height, int scale) {
+        return scale == 1 ? QStringLiteral("font-%1.png").arg(height)
+                          : QStringLiteral("font-%1@%2x.png").arg(height).arg(scale);
+    }
+    // An advance's unit: a 64th of a device pixel.
+    static constexpr int AdvanceUnits = 64;
 
     bool IsValid() const { return !strip_.isNull(); }
     // Whether every character of `text` has a glyph.

@@ -223,11 +223,12 @@ const SkinFont* SkinImages::Font(const QString& folder, int height, qreal pixelR
     if (scale == 0) {
         return nullptr;
     }
-    const QString file = folder + SkinFont::FileName(height, scale);
-    auto kept = fonts_.constFind(file);
+    const std::pair<QString, int> key{folder, height * 4 + scale};
+    auto kept = fonts_.constFind(key);
     if (kept == fonts_.cend()) {
-        auto font = std::make_shared<const SkinFont>(SkinFont::Read(file, scale));
-        kept = fonts_.insert(file, font->IsValid() ? font : nullptr);
+        auto font = std::make_shared<const SkinFont>(
+            SkinFont::Read(folder + SkinFont::FileName(height, scale), scale));
+        kept = fonts_.insert(key, font->IsValid() ? font : nullptr);
     }
     return kept->get();
 }

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "config/AppState.h"
 #include "ui/controls/SkinFont.h"
@@ -71,7 +72,9 @@ class SkinImages {
     QHash<QString, Kept> files_;
     QHash<QString, QImage> bitmaps_;
     QHash<qint64, QImage> expandedBitmaps_;  // Bitmap's Format_RGB32 copies, by compact image
-    QHash<QString, std::shared_ptr<const SkinFont>> fonts_;  // null for a missing one
+    // By folder and height times 4 plus scale; null for a missing one. Asked for at every text
+    // drawn, so the file's name is made only the first time.
+    QHash<std::pair<QString, int>, std::shared_ptr<const SkinFont>> fonts_;
 };
 
 // A new image of `size` and `format` whose pixels are about to be written in full: a decoded
