@@ -1,10 +1,15 @@
 #include "ui/controls/QtCanvas.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPen>
 #include <QPolygonF>
 
+#include <sys/mman.h>
+
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -35,27 +40,84 @@ bool PlainCopy(const QImage& source, qreal pixelRatio) {
 // device rows, every picture is drawn on the window thread like the rest of the frame.
 constexpr int BandRows = 64;
 
-// Copies a palette or RGB32 `source` of the buffer's size into the buffer, pixel for pixel; false
-// for another format.
-bool CopyPixels(const QImage& source, QImage& buffer) {
-    const bool palette = source.format() == QImage::Format_Indexed8;
-    if (!palette && source.format() != QImage::Format_RGB32) {
-        return false;
+// Whether `image` keeps a pixel in 32 bits the way Format_RGB32 does, for opaque colours.
+bool HoldsRgb32(const QImage& image) {
+    switch (image.format()) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+            return true;
+        default:
+            return false;
     }
+}
+
+// From this many bytes on, the memory a copy writes is made resident first.
+constexpr qsizetype ResidentBytes = qsizetype{128} << 10;
+
+// Makes the memory under the rows `first` to `end` (exclusive) of `image` resident in one call,
+// before they are written. A new window's frame memory would otherwise take a page fault for
+// every 4 kB the first frame writes, which costs more than the writing itself. Nothing happens
+// where the system cannot.
+void MakeRowsResident(const QImage& image, int first, int end) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t Page = 4096;
+    const auto start = reinterpret_cast<std::uintptr_t>(image.constScanLine(first));
+    const auto stop = reinterpret_cast<std::uintptr_t>(image.constScanLine(end - 1)) +
+                      static_cast<std::uintptr_t>(image.bytesPerLine());
+    // Only whole pages inside the rows: the pages at either end may hold other data.
+    const std::uintptr_t from = (start + Page - 1) / Page * Page;
+    const std::uintptr_t to = stop / Page * Page;
+    if (to > from) {
+        (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    }
+#else
+    (void)image;
+    (void)first;
+    (void)end;
+#endif
+}
+
+// Copies `area` of a palette or RGB32 `source` into the 32-bit `target` (see HoldsRgb32) pixel
+// for pixel, the area's top left corner going to `at`; `area` must lie inside `source` and its
+// copy inside `target`.
+void CopyPixels(const QImage& source, QRect area, QImage& target, QPoint at) {
+    const auto width = static_cast<std::size_t>(area.width());
+    const QPoint shift = at - area.topLeft();
+    uchar* rows = target.bits();
+    const auto row = [&](int y) {
+        return reinterpret_cast<QRgb*>(rows + (y + shift.y()) * target.bytesPerLine()) + at.x();
+    };
+    if (source.format() == QImage::Format_RGB32) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            std::memcpy(row(y),
+                        reinterpret_cast<const QRgb*>(source.constScanLine(y)) + area.left(),
+                        width * 4);
+        }
+        return;
+    }
+    // Every byte gets a colour, so that an index past the colour table needs no check per pixel.
     const QList<QRgb> colours = source.colorTable();
-    uchar* rows = buffer.bits();
-    for (int y = 0; y < source.height(); ++y) {
-        auto* to = reinterpret_cast<QRgb*>(rows + y * buffer.bytesPerLine());
-        const uchar* from = source.constScanLine(y);
-        if (!palette) {
-            std::memcpy(to, from, static_cast<std::size_t>(source.width()) * 4);
-            continue;
-        }
-        for (int x = 0; x < source.width(); ++x) {
-            to[x] = from[x] < colours.size() ? colours[from[x]] : colours.value(0);
+    std::array<QRgb, 256> lookup{};
+    for (qsizetype i = 0; i < qsizetype{256}; ++i) {
+        lookup[static_cast<std::size_t>(i)] = colours.value(i, colours.value(0));
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb* to = row(y);
+        const uchar* from = source.constScanLine(y) + area.left();
+        for (std::size_t x = 0; x < width; ++x) {
+            to[x] = lookup[from[x]];
         }
     }
-    return true;
+}
+
+// `region`, in window pixels, in device pixels, `ratio` of them to a window pixel.
+QRegion ToDevicePixels(const QRegion& region, int ratio) {
+    QRegion scaled;
+    for (const QRect& rect : region) {
+        scaled += QRect(rect.topLeft() * ratio, rect.size() * ratio);
+    }
+    return scaled;
 }
 
 }  // namespace
@@ -74,6 +136,7 @@ bool QtCanvas::Begin(std::string_view backgroundFile) {
         painter_.end();
     }
     target_ = nullptr;
+    direct_ = nullptr;
     const QImage background = skins_.Compact(SkinPath(folder_, backgroundFile), pixelRatio_);
     if (background.isNull()) {
         buffer_ = QImage();
@@ -89,17 +152,18 @@ bool QtCanvas::Begin(std::string_view backgroundFile) {
     buffer_.setDevicePixelRatio(pixelRatio_);
     target_ = &buffer_;
     width_ = size.width();
-    if (background.devicePixelRatio() != pixelRatio_ || !CopyPixels(background, buffer_)) {
-        CopyPart(background, 0, 0, qRound(size.width()), qRound(size.height()), 0, 0);
-    }
+    AllowDirectCopies(buffer_, buffer_.rect());
+    CopyPart(background, 0, 0, qRound(size.width()), qRound(size.height()), 0, 0);
     return true;
 }
 
-bool QtCanvas::BeginOn(QPaintDevice& device, std::string_view backgroundFile) {
+bool QtCanvas::BeginOn(QPaintDevice& device, const QRegion& region,
+                       std::string_view backgroundFile) {
     if (painter_.isActive()) {
         painter_.end();
     }
     target_ = nullptr;
+    direct_ = nullptr;
     buffer_ = QImage();
     const QImage background = skins_.Compact(SkinPath(folder_, backgroundFile), pixelRatio_);
     if (background.isNull()) {
@@ -108,7 +172,48 @@ bool QtCanvas::BeginOn(QPaintDevice& device, std::string_view backgroundFile) {
     const QSizeF size = background.deviceIndependentSize();
     target_ = &device;
     width_ = size.width();
+    // The painter has made the picture under the device its own when it began on it.
+    QPainter& painter = Painter();
+    QPaintEngine* engine = painter.paintEngine();
+    const int ratio = qRound(pixelRatio_);
+    if (engine != nullptr && engine->type() == QPaintEngine::Raster &&
+        engine->paintDevice() != nullptr && engine->paintDevice()->devType() == QInternal::Image &&
+        ratio == pixelRatio_ && painter.deviceTransform() == QTransform::fromScale(ratio, ratio)) {
+        AllowDirectCopies(*static_cast<QImage*>(engine->paintDevice()),
+                          ToDevicePixels(region, ratio));
+    }
     CopyPart(background, 0, 0, qRound(size.width()), qRound(size.height()), 0, 0);
+    return true;
+}
+
+void QtCanvas::AllowDirectCopies(QImage& picture, const QRegion& area) {
+    direct_ = HoldsRgb32(picture) ? &picture : nullptr;
+    directArea_ = direct_ != nullptr ? area & picture.rect() : QRegion();
+}
+
+bool QtCanvas::CopyDirect(const QImage& source, int sx, int sy, int w, int h, int x, int y) {
+    const bool copyable =
+        source.format() == QImage::Format_Indexed8 || source.format() == QImage::Format_RGB32;
+    if (direct_ == nullptr || !copyable || source.devicePixelRatio() != pixelRatio_ ||
+        (painter_.isActive() &&
+         (painter_.hasClipping() || !painter_.worldTransform().isIdentity()))) {
+        return false;
+    }
+    // Like QPainter, only the part of the source rectangle that lies inside the source is drawn.
+    const int ratio = qRound(pixelRatio_);
+    const QRect part = QRect(sx * ratio, sy * ratio, w * ratio, h * ratio) & source.rect();
+    const QPoint shift = QPoint(x - sx, y - sy) * ratio;
+    const QRegion area = directArea_ & part.translated(shift);
+    if (area.isEmpty()) {
+        return true;
+    }
+    const QRect bounds = area.boundingRect();
+    if (qsizetype{bounds.height()} * direct_->bytesPerLine() >= ResidentBytes) {
+        MakeRowsResident(*direct_, bounds.top(), bounds.bottom() + 1);
+    }
+    for (const QRect& rect : area) {
+        CopyPixels(source, rect.translated(-shift), *direct_, rect.topLeft());
+    }
     return true;
 }
 
@@ -128,7 +233,8 @@ QPainter& QtCanvas::Painter() {
 }
 
 void QtCanvas::CopyPart(const QImage& source, int sx, int sy, int w, int h, int x, int y) {
-    if (!IsValid() || source.isNull() || w <= 0 || h <= 0) {
+    if (!IsValid() || source.isNull() || w <= 0 || h <= 0 ||
+        CopyDirect(source, sx, sy, w, h, x, y)) {
         return;
     }
     QPainter& painter = Painter();

@@ -7,11 +7,14 @@
 // drawing has the screen's resolution: texts are laid out at it and pictures are taken at the
 // scale SkinImages chooses for it, so nothing is a small picture stretched. Texts come from the
 // skin folder's fonts (SkinFont) where they have them, else from Qt's fonts. Pictures are drawn
-// from the form SkinImages keeps them in; a palette background is expanded straight into a
-// picture of the canvas's own.
+// from the form SkinImages keeps them in. A picture of the screen's own scale drawn onto a
+// picture of 32-bit pixels (the window's frame, the canvas's own) is copied there pixel for
+// pixel, a palette picture expanded on the way, rather than through QPainter, which blends a
+// palette picture pixel by pixel.
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QString>
 
 #include <string_view>
@@ -37,9 +40,10 @@ class QtCanvas final : public Canvas {
     // image.
     bool Begin(std::string_view backgroundFile);
     // Draws the background picture on `device` (a widget, from its paint event) and goes on
-    // drawing there; false, with nothing drawn, when the picture cannot be loaded. The canvas's
-    // pixel ratio should be the device's.
-    bool BeginOn(QPaintDevice& device, std::string_view backgroundFile);
+    // drawing there; false, with nothing drawn, when the picture cannot be loaded. `region` is
+    // the part of the device being painted, in window pixels (the paint event's region): nothing
+    // outside it is written. The canvas's pixel ratio should be the device's.
+    bool BeginOn(QPaintDevice& device, const QRegion& region, std::string_view backgroundFile);
     bool IsValid() const { return target_ != nullptr; }
     // Finishes drawing and returns the canvas's own picture (Format_RGB32, devicePixelRatio()
     // the canvas's, deviceIndependentSize() the background picture's); a null image after
@@ -62,6 +66,12 @@ class QtCanvas final : public Canvas {
     // left to Qt's fonts.
     bool SkinText(std::u16string_view text, int x, int y, int height, Rgb colour, int width);
     void CopyPart(const QImage& source, int sx, int sy, int w, int h, int x, int y);
+    // From now on pictures may be copied straight into `picture` (the picture being drawn on),
+    // within `area` in its device pixels, where it keeps 32-bit pixels.
+    void AllowDirectCopies(QImage& picture, const QRegion& area);
+    // CopyPart by copying the pixels themselves; false, with nothing drawn, where that would not
+    // give exactly what QPainter draws (see the top of this file), or is not allowed.
+    bool CopyDirect(const QImage& source, int sx, int sy, int w, int h, int x, int y);
 
     SkinImages& skins_;
     QString folder_;
@@ -69,6 +79,8 @@ class QtCanvas final : public Canvas {
     QImage buffer_;
     QPaintDevice* target_ = nullptr;  // buffer_ or the device of BeginOn; null when invalid
     qreal width_ = 0;                 // the background's width in window pixels
+    QImage* direct_ = nullptr;        // where pictures may be copied directly; null for nowhere
+    QRegion directArea_;              // the part of *direct_ they may go to, in device pixels
     QPainter painter_;
 };
 

@@ -38,11 +38,12 @@ QImage RenderSkinned(SkinImages& skins, const QString& skinFolder, std::string_v
     return canvas.Result();
 }
 
-void PaintSkinned(QWidget& widget, SkinImages& skins, const QString& skinFolder,
-                  std::string_view background, const std::function<void(Canvas&)>& paint) {
+void PaintSkinned(QWidget& widget, const QRegion& region, SkinImages& skins,
+                  const QString& skinFolder, std::string_view background,
+                  const std::function<void(Canvas&)>& paint) {
     {
         QtCanvas canvas(skins, skinFolder, widget.devicePixelRatioF());
-        if (canvas.BeginOn(widget, background)) {
+        if (canvas.BeginOn(widget, region, background)) {
             paint(canvas);
             return;
         }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <functional>
 #include <string_view>
@@ -32,8 +33,10 @@ QImage RenderSkinned(SkinImages& skins, const QString& skinFolder, std::string_v
                      const std::function<void(Canvas&)>& paint, qreal pixelRatio = 1);
 
 // Draws `background` with `paint`'s drawing on it straight onto `widget`, at the widget's device
-// pixel ratio; black when the background cannot be loaded. Call from paintEvent.
-void PaintSkinned(QWidget& widget, SkinImages& skins, const QString& skinFolder,
-                  std::string_view background, const std::function<void(Canvas&)>& paint);
+// pixel ratio; black when the background cannot be loaded. Call from paintEvent, with the event's
+// region.
+void PaintSkinned(QWidget& widget, const QRegion& region, SkinImages& skins,
+                  const QString& skinFolder, std::string_view background,
+                  const std::function<void(Canvas&)>& paint);
 
 }  // namespace zentrik::ui

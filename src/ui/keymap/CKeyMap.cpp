@@ -140,8 +140,8 @@ void CKeyMap::SetHoveredBrowseButton(int row) {
     }
 }
 
-void CKeyMap::paintEvent(QPaintEvent*) {
-    PaintSkinned(*this, skins_, skinFolder_, "Custom_BK.png",
+void CKeyMap::paintEvent(QPaintEvent* event) {
+    PaintSkinned(*this, event->region(), skins_, skinFolder_, "Custom_BK.png",
                  [this](Canvas& canvas) { Paint(canvas); });
 }
 

@@ -125,8 +125,8 @@ void CMacroRecordDlg::Paint(Canvas& canvas) {
     model_.Paint(canvas);
 }
 
-void CMacroRecordDlg::paintEvent(QPaintEvent*) {
-    PaintSkinned(*this, skins_, skinFolder_, "MacroManagement.png",
+void CMacroRecordDlg::paintEvent(QPaintEvent* event) {
+    PaintSkinned(*this, event->region(), skins_, skinFolder_, "MacroManagement.png",
                  [this](Canvas& canvas) { Paint(canvas); });
 }
 

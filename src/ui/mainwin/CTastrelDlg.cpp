@@ -51,8 +51,9 @@ void CTastrelDlg::Paint(Canvas& canvas) {
     model_.Paint(canvas);
 }
 
-void CTastrelDlg::paintEvent(QPaintEvent*) {
-    PaintSkinned(*this, skins_, skinFolder_, "main.png", [this](Canvas& canvas) { Paint(canvas); });
+void CTastrelDlg::paintEvent(QPaintEvent* event) {
+    PaintSkinned(*this, event->region(), skins_, skinFolder_, "main.png",
+                 [this](Canvas& canvas) { Paint(canvas); });
     PlaceSliders();
     emit framePainted();
 }

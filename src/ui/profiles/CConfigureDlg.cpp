@@ -62,8 +62,8 @@ void CConfigureDlg::Paint(Canvas& canvas) {
     model_.Paint(canvas);
 }
 
-void CConfigureDlg::paintEvent(QPaintEvent*) {
-    PaintSkinned(*this, skins_, skinFolder_, ProfileManagerModel::BackgroundImage,
+void CConfigureDlg::paintEvent(QPaintEvent* event) {
+    PaintSkinned(*this, event->region(), skins_, skinFolder_, ProfileManagerModel::BackgroundImage,
                  [this](Canvas& canvas) { Paint(canvas); });
 }
 

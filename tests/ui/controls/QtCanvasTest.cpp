@@ -4,7 +4,9 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QWidget>
 
 #include <set>
 #include <string>
@@ -329,6 +331,76 @@ TEST_F(QtCanvasTest, BufferFollowsAnyPixelRatio) {
         const PixelSet painted = PixelsNot(result, Background);
         const int first = static_cast<int>(10 * ratio), last = static_cast<int>(20 * ratio) - 1;
         EXPECT_EQ(painted, Rectangle(first, first, last, last)) << "ratio " << ratio;
+    }
+}
+
+// A widget that paints itself the way the windows do: straight onto itself, in its paint event.
+class CanvasWidget final : public QWidget {
+  public:
+    CanvasWidget(SkinImages& skins, QString folder) : skins_(skins), folder_(std::move(folder)) {
+        resize(60, 40);
+    }
+
+    static void Draw(QtCanvas& canvas) {
+        canvas.Image("pattern.png", 3, 4);
+        canvas.ImagePart("pattern.png", 6, 4, 10, 10, 50, 30);  // past the picture's edges
+        canvas.Fill(20, 20, 30, 25, Paint);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QtCanvas canvas(skins_, folder_, devicePixelRatioF());
+        if (canvas.BeginOn(*this, event->region(), "main.png")) {
+            Draw(canvas);
+        }
+    }
+
+  private:
+    SkinImages& skins_;
+    QString folder_;
+};
+
+// Painted onto a widget, the pictures are copied straight into the frame where the frame allows
+// it. Whether copied or drawn by QPainter (moved, or at another scale than the widget's), the
+// frame gets what the canvas's own picture shows, in the part being painted and nowhere else.
+TEST_F(QtCanvasTest, PaintingAWidgetWritesWhatTheCanvasShowsWithinThePaintedRegionOnly) {
+    const QString folder = QString::fromStdString(folder_.path().string()) + "/";
+    QtCanvas own(skins_, folder);
+    ASSERT_TRUE(own.Begin("main.png"));
+    CanvasWidget::Draw(own);
+    const QImage expectedFrame = own.Result();
+    // The picture is off the background where it reaches past its edges, and only there.
+    ASSERT_EQ(PixelsNot(expectedFrame.copy(50, 30, 10, 10), Background), Rectangle(0, 0, 3, 3));
+
+    struct Case {
+        const char* name;
+        QPoint offset;
+        QRegion region;  // in widget pixels; empty for the whole widget
+        qreal ratio;     // of the picture painted into
+    };
+    const Case cases[] = {
+        {"whole", {}, {}, 1},
+        {"two parts", {}, QRegion(0, 0, 20, 10) + QRegion(40, 28, 15, 12), 1},
+        {"moved", {7, 3}, {}, 1},
+        {"twice the pixels", {}, QRegion(0, 0, 30, 20), 2},
+    };
+    CanvasWidget widget(skins_, folder);
+    for (const auto& c : cases) {
+        const QSize size = (QSize(70, 50) * c.ratio);
+        QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(c.ratio);
+        frame.fill(Qt::magenta);
+        QImage expected = frame.copy();
+        widget.render(&frame, c.offset, c.region, QWidget::DrawWindowBackground);
+        {
+            // render() puts the region's top left corner at the offset.
+            const QRegion region = c.region.isEmpty() ? QRegion(0, 0, 60, 40) : c.region;
+            const QPoint shift = c.offset - region.boundingRect().topLeft();
+            QPainter painter(&expected);
+            painter.setClipRegion(region.translated(shift));
+            painter.drawImage(shift, expectedFrame);
+        }
+        EXPECT_EQ(frame, expected) << c.name;
     }
 }
 
