@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev
-    libhidapi-dev libudev-dev
+    libhidapi-dev libudev-dev zlib1g-dev
     clang-format
     qt6-base-dev fonts-liberation2
     clang libclang-rt-14-dev

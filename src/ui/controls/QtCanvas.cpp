@@ -5,15 +5,13 @@
 #include <QPen>
 #include <QPolygonF>
 
-#include <sys/mman.h>
-
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "ui/controls/CellFont.h"
+#include "ui/controls/ImageMemory.h"
 
 namespace zentrik::ui {
 
@@ -54,29 +52,6 @@ bool HoldsRgb32(const QImage& image) {
 
 // From this many bytes on, the memory a copy writes is made resident first.
 constexpr qsizetype ResidentBytes = qsizetype{128} << 10;
-
-// Makes the memory under the rows `first` to `end` (exclusive) of `image` resident in one call,
-// before they are written. A new window's frame memory would otherwise take a page fault for
-// every 4 kB the first frame writes, which costs more than the writing itself. Nothing happens
-// where the system cannot.
-void MakeRowsResident(const QImage& image, int first, int end) {
-#ifdef MADV_POPULATE_WRITE
-    constexpr std::uintptr_t Page = 4096;
-    const auto start = reinterpret_cast<std::uintptr_t>(image.constScanLine(first));
-    const auto stop = reinterpret_cast<std::uintptr_t>(image.constScanLine(end - 1)) +
-                      static_cast<std::uintptr_t>(image.bytesPerLine());
-    // Only whole pages inside the rows: the pages at either end may hold other data.
-    const std::uintptr_t from = (start + Page - 1) / Page * Page;
-    const std::uintptr_t to = stop / Page * Page;
-    if (to > from) {
-        (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-    }
-#else
-    (void)image;
-    (void)first;
-    (void)end;
-#endif
-}
 
 // Copies `area` of a palette or RGB32 `source` into the 32-bit `target` (see HoldsRgb32) pixel
 // for pixel, the area's top left corner going to `at`; `area` must lie inside `source` and its

@@ -1,13 +1,12 @@
 #include "ui/controls/SkinImages.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
-#include <sys/mman.h>
-
-#include <cstdint>
-
+#include "ui/controls/ImageMemory.h"
+#include "ui/controls/PalettePng.h"
 #include "ui/controls/Resources.h"
 
 namespace zentrik::ui {
@@ -23,20 +22,8 @@ void ReadAsPng(QImageReader& reader) {
     reader.setAutoDetectImageFormat(false);
 }
 
-// Below this many bytes an image comes from the heap like any other.
-constexpr std::size_t MappedBytes = std::size_t{128} << 10;
-
-// The mapping under an image of NewImage, given back when the last copy of the image goes.
-struct Mapping {
-    void* start;
-    std::size_t length;
-};
-
-void Unmap(void* info) {
-    const auto* mapping = static_cast<Mapping*>(info);
-    ::munmap(mapping->start, mapping->length);
-    delete mapping;
-}
+// A picture file up to this size is read whole before it is decoded.
+constexpr qint64 SmallFileBytes = qint64{1} << 20;
 
 // Decodes a twin and marks it as one; null when it is not exactly twice `single`'s size (a
 // missing `single` accepts any size).
@@ -60,53 +47,29 @@ QImage AsRgb32(const QImage& image) {
 
 }  // namespace
 
-QImage NewImage(QSize size, QImage::Format format) {
-    constexpr std::size_t Large = std::size_t{2} << 20;
-    constexpr std::size_t Page = 4096;
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (size.isEmpty() || depth == 0) {
-        return QImage(size, format);
-    }
-    const qsizetype bytesPerLine = (static_cast<qsizetype>(size.width()) * depth + 31) / 32 * 4;
-    const auto bytes = static_cast<std::size_t>(bytesPerLine * size.height());
-    if (bytes < MappedBytes) {
-        return QImage(size, format);
-    }
-    const std::size_t length = (bytes + Page - 1) / Page * Page;
-    const bool large = length >= Large;
-    void* mapped = ::mmap(nullptr, large ? length + Large : length, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | (large ? 0 : MAP_POPULATE), -1, 0);
-    if (mapped == MAP_FAILED) {
-        return QImage(size, format);
-    }
-    void* start = mapped;
-    if (large) {
-        // Only a range that starts on a 2 MB boundary can hold 2 MB pages: the rest goes back.
-        const auto first = reinterpret_cast<std::uintptr_t>(mapped);
-        const std::uintptr_t aligned = (first + Large - 1) / Large * Large;
-        if (aligned > first) {
-            ::munmap(mapped, aligned - first);
-        }
-        ::munmap(reinterpret_cast<void*>(aligned + length), first + Large - aligned);
-        start = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-        (void)::madvise(start, length, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-        (void)::madvise(start, length, MADV_POPULATE_WRITE);
-#endif
-    }
-    return QImage(static_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, format,
-                  &Unmap, new Mapping{start, length});
-}
-
 QImage DecodeCompact(const QString& path) {
-    QImageReader reader(path);
-    ReadAsPng(reader);
-    // A large picture is read into memory made for it in one go.
-    QImage image = NewImage(reader.size(), reader.imageFormat());
-    if (!reader.read(&image)) {
-        image = QImage();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QImage image;
+    // The skin's files are small; a larger one is not read whole first.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QIODevice* source = &file;
+    if (file.size() <= SmallFileBytes) {
+        bytes = file.readAll();
+        image = DecodePalettePng(bytes);
+        source = &buffer;
+    }
+    if (image.isNull()) {
+        QImageReader reader(source);
+        ReadAsPng(reader);
+        // A large picture is read into memory made for it in one go.
+        image = NewImage(reader.size(), reader.imageFormat());
+        if (!reader.read(&image)) {
+            image = QImage();
+        }
     }
     switch (image.format()) {
         case QImage::Format_Invalid:

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "config/AppState.h"
+#include "ui/controls/ImageMemory.h"
 #include "ui/controls/SkinFont.h"
 
 namespace zentrik::ui {
@@ -77,11 +78,6 @@ class SkinImages {
     QHash<std::pair<QString, int>, std::shared_ptr<const SkinFont>> fonts_;
 };
 
-// A new image of `size` and `format` whose pixels are about to be written in full: a decoded
-// picture, a frame. A page fault for every 4 kB it touches would cost more than the writing, so
-// from 128 kB on its memory is made in one go, and in 2 MB pages where it is large enough and the
-// system has them to spare. Its pixels start undefined.
-QImage NewImage(QSize size, QImage::Format format);
 // Decodes a PNG file into the opaque form the skins are kept in (see above).
 QImage DecodeCompact(const QString& path);
 // The same in Format_RGB32.
