@@ -86,7 +86,7 @@ void CopyPixels(const QImage& source, QRect area, QImage& target, QPoint at) {
     }
 }
 
-// `region`, in window pixels, in device pixels, `ratio` of them to a window pixel.
+// `region` (in window pixels) in device pixels, `ratio` of them to a window pixel.
 QRegion ToDevicePixels(const QRegion& region, int ratio) {
     QRegion scaled;
     for (const QRect& rect : region) {
