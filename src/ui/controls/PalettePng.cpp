@@ -15,7 +15,7 @@ namespace {
 
 constexpr unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Larger pictures are left to Qt, which knows its own limits.
-constexpr std::uint32_t LargestSide = 16384;
+constexpr int LargestSide = 16384;
 
 std::uint32_t BigEndian(const unsigned char* bytes) {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
@@ -147,22 +147,33 @@ bool InflateRows(const std::vector<Chunk>& chunks, int colours, QImage& image) {
 
 }  // namespace
 
+QSize PngSize(QByteArrayView head) {
+    if (head.size() < 24 || std::memcmp(head.data(), Signature, sizeof Signature) != 0 ||
+        std::memcmp(head.data() + 12, "IHDR", 4) != 0) {
+        return {};
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+    const std::uint32_t width = BigEndian(bytes + 16);
+    const std::uint32_t height = BigEndian(bytes + 20);
+    // PNG allows up to 2^31 - 1 each way; QSize holds ints.
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) {
+        return {};
+    }
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
 QImage DecodePalettePng(QByteArrayView file) {
-    if (file.size() < static_cast<qsizetype>(sizeof Signature) ||
-        std::memcmp(file.data(), Signature, sizeof Signature) != 0) {
+    const QSize size = PngSize(file);
+    if (!size.isValid() || size.width() > LargestSide || size.height() > LargestSide) {
         return {};
     }
     const std::vector<Chunk> chunks = Chunks(file);
-    if (chunks.empty() || !IsType(chunks.front(), "IHDR") || chunks.front().length != 13) {
+    if (chunks.empty() || chunks.front().length != 13) {
         return {};
     }
-    const unsigned char* header = chunks.front().data;
-    const std::uint32_t width = BigEndian(header);
-    const std::uint32_t height = BigEndian(header + 4);
     // 8 bits, palette, deflate, the one filter method, no interlace
     const unsigned char expected[] = {8, 3, 0, 0, 0};
-    if (width == 0 || height == 0 || width > LargestSide || height > LargestSide ||
-        std::memcmp(header + 8, expected, sizeof expected) != 0) {
+    if (std::memcmp(chunks.front().data + 8, expected, sizeof expected) != 0) {
         return {};
     }
 
@@ -195,8 +206,7 @@ QImage DecodePalettePng(QByteArrayView file) {
         return {};
     }
 
-    QImage image =
-        NewImage(QSize(static_cast<int>(width), static_cast<int>(height)), QImage::Format_Indexed8);
+    QImage image = NewImage(size, QImage::Format_Indexed8);
     if (image.isNull() || !InflateRows(data, static_cast<int>(palette->length / 3), image)) {
         return {};
     }

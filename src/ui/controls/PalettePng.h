@@ -3,7 +3,7 @@
 // interlaced, every row stored without a filter, as skingen writes the backgrounds and most
 // pictures of few colours. Such a file is inflated straight into the picture's rows, without
 // the general decoder's work per row; the window's background, the largest picture of all,
-// decodes in a third of the time.
+// decodes in about half the time.
 //
 // Anything else, and anything this reader is not certain of, it leaves to Qt's decoder by
 // giving back a null image: another kind of PNG, a chunk with a wrong checksum, any chunk but
@@ -14,9 +14,14 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QSize>
 
 namespace zentrik::ui {
 
+// The size a PNG file's first 24 bytes give (its signature and the start of its header chunk),
+// without reading further; invalid where they are not those of a PNG, or a side is 0 or past
+// what an int holds.
+QSize PngSize(QByteArrayView head);
 // The picture in `file` as Format_Indexed8 with opaque colours, its memory made by NewImage;
 // null where Qt's decoder is to read the file instead.
 QImage DecodePalettePng(QByteArrayView file);

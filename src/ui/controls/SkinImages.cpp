@@ -108,32 +108,11 @@ QString DoubleSizePath(const QString& path) {
 }
 
 QSize PictureSize(const QString& path) {
-    // A PNG file starts with its 8-byte signature and then the IHDR chunk: length, type, width
-    // and height, big-endian.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    const QByteArray head = file.read(24);
-    static constexpr char Signature[] = "\x89PNG\r\n\x1a\n";
-    if (head.size() != 24 || !head.startsWith(QByteArrayView(Signature, 8)) ||
-        head.mid(12, 4) != "IHDR") {
-        return {};
-    }
-    const auto number = [&head](int at) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            value = value << 8 | static_cast<std::uint8_t>(head[at + i]);
-        }
-        return value;
-    };
-    const std::uint32_t width = number(16);
-    const std::uint32_t height = number(20);
-    // PNG allows up to 2^31 - 1 each way; QSize holds ints.
-    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) {
-        return {};
-    }
-    return QSize(static_cast<int>(width), static_cast<int>(height));
+    return PngSize(file.read(24));
 }
 
 SkinImages::SkinImages(SkinCaching caching) : caching_(caching) {
